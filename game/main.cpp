@@ -1,0 +1,2 @@
+// The program's main block: the SDL backend, the application and the main form.
+int main() { return 0; }

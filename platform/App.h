@@ -1,0 +1,147 @@
+#pragma once
+// Application services: the application and its message loop, the form, the idle-loop frame timer,
+// message boxes, the tick count, the pointer, starting a program, typed files and path mapping.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Backend.h"
+#include "platform/Draw.h"
+
+class TDXForm;
+class TDXTimer;
+
+// The application: title, main form, message loop and the idle loop that ticks the frame timers.
+class TApplication {
+ public:
+  std::string Title;
+  TDXForm* MainForm = nullptr;
+
+  // Runs the message loop until Terminate: dispatches every pending event, and when none is pending
+  // ticks the enabled timers once (idle), or waits for the next event when no timer ticks.
+  void Run();
+  // Dispatches every pending event (between frames), then runs one idle tick. Tests drive frames with it.
+  void ProcessMessages();
+  // Dispatches one event to the main form, the drawing surface and the timers.
+  void Dispatch(const TEvent& event);
+  // Runs one idle tick of every timer that may tick now; false when none ticked.
+  bool Idle();
+  void Terminate() { Terminated = true; }
+  bool Terminated = false;
+  // The default handler of an error that escapes an event: a message box with its text.
+  void HandleException(const std::exception& e);
+
+  void RegisterTimer(TDXTimer* timer);
+  void UnregisterTimer(TDXTimer* timer);
+
+ private:
+  std::vector<TDXTimer*> FTimers;
+};
+
+// The one application object.
+[[nodiscard]] TApplication& Application();
+
+// A borderless window form; closing the main form ends the application.
+class TDXForm {
+ public:
+  TDXForm();
+  virtual ~TDXForm();
+  // Shown on the task-bar button and the window title.
+  void SetCaption(const std::string& caption);
+  [[nodiscard]] const std::string& Caption() const { return FCaption; }
+  bool BorderNone = false;
+  // The drawing surface that takes the form's mouse events (set by the form).
+  TDXDraw* MouseTarget = nullptr;
+
+  std::function<void()> OnCreate;
+  std::function<void()> OnClose;
+  std::function<void(char&)> OnKeyPress;
+
+  // Runs the create event (the program's main block calls it once).
+  void Create();
+  // Runs the close event at once and ends the application.
+  void Close();
+
+ private:
+  std::string FCaption;
+};
+
+// The idle-loop frame timer: with interval 0 it ticks whenever the message queue is empty.
+class TDXTimer {
+ public:
+  TDXTimer();
+  ~TDXTimer();
+  bool Enabled = true;
+  int32_t Interval = 0;
+  bool ActiveOnly = true;
+  // A frame; the argument is the milliseconds since the previous tick, at least 1.
+  std::function<void(int32_t)> OnTimer;
+  // Raised on every change of the application's activation, also while not ticking.
+  std::function<void()> OnActivate;
+  std::function<void()> OnDeactivate;
+  // Ticks once now if enabled (and active when ActiveOnly); false when it did not tick.
+  bool Tick();
+
+ private:
+  uint32_t FLastTick = 0;
+  bool FStarted = false;
+};
+
+// --- Windows-style services
+
+constexpr uint32_t MB_OK = 0;
+constexpr uint32_t MB_ICONERROR = 0x10;
+constexpr int32_t IDOK = 1;
+constexpr int32_t SW_SHOWNORMAL = 1;
+
+// A message box owned by the application window; returns IDOK when closed.
+int32_t MessageBoxA(const std::string& text, const std::string& caption, uint32_t flags = MB_OK);
+// Milliseconds since the system started, wrapping at 2^32.
+[[nodiscard]] uint32_t GetTickCount();
+// Shows or hides the system pointer.
+void ShowCursor(bool show);
+// Confines the pointer to the drawing surface (a rectangle) or releases it (nullptr).
+void ClipCursor(const TRect* rect);
+// The pointer position; the surface fills the screen, so it is in surface pixels.
+[[nodiscard]] TPoint GetCursorPos();
+// Screen to form client coordinates (the form fills the screen).
+[[nodiscard]] TPoint ScreenToClient(TPoint p);
+// The screen's width and height, measured now.
+[[nodiscard]] int32_t ScreenWidth();
+[[nodiscard]] int32_t ScreenHeight();
+// Starts a program without a shell; "Data\Transfer.exe" maps to the tool Data/Transfer. Returns a
+// value above 31 when it started, as the original call did.
+uint32_t WinExec(const std::string& commandLine, int32_t showMode);
+
+// Maps a Windows-style relative name ("Data\Data.qvs") to a POSIX path ("Data/Data.qvs").
+[[nodiscard]] std::string MapPath(const std::string& windowsName);
+
+// A typed file of fixed-size records; every failed operation raises EInOutError.
+class TTypedFile {
+ public:
+  ~TTypedFile();
+  // Binds the file variable to a name (a "Data\..." name, mapped to POSIX).
+  void AssignFile(const std::string& name);
+  // Opens an existing file for reading and writing.
+  void Reset(size_t recordSize);
+  // Opens an existing file for reading only.
+  void ResetReadOnly(size_t recordSize);
+  // Creates or empties the file and opens it for writing.
+  void Rewrite(size_t recordSize);
+  // Reads one record; a short read leaves the bytes found at the start of buf and raises.
+  void Read(void* buf);
+  // Writes one record.
+  void Write(const void* buf);
+  void CloseFile();
+
+ private:
+  std::string FName;
+  int FFd = -1;
+  size_t FRecordSize = 0;
+};
+
+// Replaces a file's whole content safely: writes a temporary file beside it, flushes it to disk and
+// renames it over the old one. Raises EInOutError and leaves the old file untouched on any failure.
+void WriteFileAtomically(const std::string& name, const void* data, size_t size);

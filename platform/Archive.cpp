@@ -1,0 +1,200 @@
+#include "platform/Archive.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "platform/Types.h"
+
+namespace archive {
+namespace {
+
+// Bounds-checked little-endian reader over a byte buffer.
+class TReader {
+ public:
+  TReader(const std::vector<uint8_t>& bytes, const std::string& what) : FBytes(bytes), FWhat(what) {}
+
+  void Need(size_t n, const char* field) {
+    if (n > FBytes.size() - FPos) Fail(std::string("truncated at ") + field);
+  }
+  uint8_t U8(const char* field) {
+    Need(1, field);
+    return FBytes[FPos++];
+  }
+  uint16_t U16(const char* field) {
+    Need(2, field);
+    uint16_t v = uint16_t(FBytes[FPos] | (FBytes[FPos + 1] << 8));
+    FPos += 2;
+    return v;
+  }
+  uint32_t U32(const char* field) {
+    Need(4, field);
+    uint32_t v = uint32_t(FBytes[FPos]) | (uint32_t(FBytes[FPos + 1]) << 8) | (uint32_t(FBytes[FPos + 2]) << 16) |
+                 (uint32_t(FBytes[FPos + 3]) << 24);
+    FPos += 4;
+    return v;
+  }
+  int32_t I32(const char* field) { return static_cast<int32_t>(U32(field)); }
+  std::vector<uint8_t> Bytes(size_t n, const char* field) {
+    Need(n, field);
+    std::vector<uint8_t> out(FBytes.begin() + long(FPos), FBytes.begin() + long(FPos + n));
+    FPos += n;
+    return out;
+  }
+  std::string Text(size_t n, const char* field) {
+    Need(n, field);
+    std::string s(reinterpret_cast<const char*>(FBytes.data() + FPos), n);
+    FPos += n;
+    return s;
+  }
+  void Magic(const char (&magic)[8], const char* kind) {
+    if (FBytes.size() < 8 || std::memcmp(FBytes.data(), magic, 8) != 0) Fail(std::string("not a ") + kind);
+    FPos = 8;
+  }
+  uint32_t Count() {
+    uint32_t n = U32("item count");
+    if (n > MaxItems) Fail("too many items (" + std::to_string(n) + ")");
+    return n;
+  }
+  void ExpectEnd() {
+    if (FPos != FBytes.size()) Fail("unexpected bytes after the last item");
+  }
+  [[noreturn]] void Fail(const std::string& why) const { throw EArchiveError("Archive \"" + FWhat + "\": " + why); }
+
+ private:
+  const std::vector<uint8_t>& FBytes;
+  const std::string& FWhat;
+  size_t FPos = 0;
+};
+
+class TWriter {
+ public:
+  void U8(uint8_t v) { FOut.push_back(v); }
+  void U16(uint16_t v) {
+    U8(uint8_t(v));
+    U8(uint8_t(v >> 8));
+  }
+  void U32(uint32_t v) {
+    for (int i = 0; i < 4; ++i) U8(uint8_t(v >> (8 * i)));
+  }
+  void Raw(const void* p, size_t n) {
+    auto* b = static_cast<const uint8_t*>(p);
+    FOut.insert(FOut.end(), b, b + n);
+  }
+  void Name(const std::string& s) {
+    if (s.size() > 255) throw EArchiveError("item name longer than 255 bytes: " + s.substr(0, 40));
+    U16(uint16_t(s.size()));
+    Raw(s.data(), s.size());
+  }
+  void Data(const std::vector<uint8_t>& d) {
+    U32(uint32_t(d.size()));
+    Raw(d.data(), d.size());
+  }
+  std::vector<uint8_t> Take() { return std::move(FOut); }
+
+ private:
+  std::vector<uint8_t> FOut;
+};
+
+std::string ReadName(TReader& r) { return r.Text(r.U16("name length"), "name"); }
+
+}  // namespace
+
+std::vector<TPictureRecord> ParsePictures(const std::vector<uint8_t>& bytes, const std::string& what) {
+  TReader r(bytes, what);
+  r.Magic(PictureMagic, "picture archive");
+  const uint32_t count = r.Count();
+  std::vector<TPictureRecord> items;
+  items.reserve(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    TPictureRecord item;
+    item.Name = ReadName(r);
+    item.PatternWidth = r.I32("pattern width");
+    item.PatternHeight = r.I32("pattern height");
+    if (item.PatternWidth < 0 || item.PatternWidth > MaxPictureSide || item.PatternHeight < 0 ||
+        item.PatternHeight > MaxPictureSide)
+      r.Fail("item " + std::to_string(i) + " has a bad pattern size");
+    const uint8_t transparent = r.U8("transparency flag");
+    if (transparent > 1) r.Fail("item " + std::to_string(i) + " has a bad transparency flag");
+    item.Transparent = transparent != 0;
+    item.TransparentColor = r.U32("transparent colour");
+    const uint8_t enc = r.U8("encoding");
+    if (enc != uint8_t(TEncoding::Bmp) && enc != uint8_t(TEncoding::Jpeg))
+      r.Fail("item " + std::to_string(i) + " has an unknown picture encoding");
+    item.Encoding = TEncoding(enc);
+    item.Data = r.Bytes(r.U32("data length"), "picture data");
+    items.push_back(std::move(item));
+  }
+  r.ExpectEnd();
+  return items;
+}
+
+std::vector<TWaveRecord> ParseWaves(const std::vector<uint8_t>& bytes, const std::string& what) {
+  TReader r(bytes, what);
+  r.Magic(WaveMagic, "wave archive");
+  const uint32_t count = r.Count();
+  std::vector<TWaveRecord> items;
+  items.reserve(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    TWaveRecord item;
+    item.Name = ReadName(r);
+    const uint8_t looped = r.U8("looped flag");
+    if (looped > 1) r.Fail("item " + std::to_string(i) + " has a bad looped flag");
+    item.Looped = looped != 0;
+    item.Volume = r.I32("volume");
+    item.MaxPlayingCount = r.I32("copy limit");
+    if (item.MaxPlayingCount < 0 || item.MaxPlayingCount > 256)
+      r.Fail("item " + std::to_string(i) + " has a bad copy limit");
+    item.Data = r.Bytes(r.U32("data length"), "wave data");
+    items.push_back(std::move(item));
+  }
+  r.ExpectEnd();
+  return items;
+}
+
+std::vector<uint8_t> WritePictures(const std::vector<TPictureRecord>& items) {
+  TWriter w;
+  w.Raw(PictureMagic, 8);
+  w.U32(uint32_t(items.size()));
+  for (const auto& it : items) {
+    w.Name(it.Name);
+    w.U32(uint32_t(it.PatternWidth));
+    w.U32(uint32_t(it.PatternHeight));
+    w.U8(it.Transparent ? 1 : 0);
+    w.U32(it.TransparentColor);
+    w.U8(uint8_t(it.Encoding));
+    w.Data(it.Data);
+  }
+  return w.Take();
+}
+
+std::vector<uint8_t> WriteWaves(const std::vector<TWaveRecord>& items) {
+  TWriter w;
+  w.Raw(WaveMagic, 8);
+  w.U32(uint32_t(items.size()));
+  for (const auto& it : items) {
+    w.Name(it.Name);
+    w.U8(it.Looped ? 1 : 0);
+    w.U32(uint32_t(it.Volume));
+    w.U32(uint32_t(it.MaxPlayingCount));
+    w.Data(it.Data);
+  }
+  return w.Take();
+}
+
+std::vector<uint8_t> ReadWholeFile(const std::string& path, const std::string& shownName, size_t maxBytes) {
+  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!f) throw EArchiveError("Cannot open \"" + shownName + "\": " + std::strerror(errno));
+  std::vector<uint8_t> out;
+  uint8_t buf[1 << 16];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) {
+    if (out.size() + n > maxBytes) throw EArchiveError("\"" + shownName + "\" is too large");
+    out.insert(out.end(), buf, buf + n);
+  }
+  if (std::ferror(f.get())) throw EArchiveError("Cannot read \"" + shownName + "\": read error");
+  return out;
+}
+
+}  // namespace archive

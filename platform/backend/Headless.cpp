@@ -1,0 +1,1 @@
+// Headless backend (built with the platform layer).

@@ -1,0 +1,1 @@
+// SDL backend (built with the platform layer).

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test (unit, scenario and real-window tests under Xvfb).
+# With STARFRAY_SANITIZE=1 it builds into build-asan with AddressSanitizer and UBSan instead.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/deps.sh"
+build="$root/build" flags=(-DCMAKE_BUILD_TYPE=Release)
+if [[ "${STARFRAY_SANITIZE:-0}" == 1 ]]; then
+  build="$root/build-asan" flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTARFRAY_SANITIZE=ON -DSTARFRAY_BENCH=OFF)
+  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+fi
+cmake -S "$root" -B "$build" -G Ninja "${flags[@]}"
+cmake --build "$build"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

@@ -1,0 +1,1 @@
+// The uploader's form logic (built in the uploader's own issue).

@@ -1,0 +1,2 @@
+// The uploader's program block.
+int main() { return 0; }
