@@ -1,1 +1,1 @@
-// The main form, frame loop and settings file (built in the shell's own issue).
+// Unit Main (built in the shell's own issue).
