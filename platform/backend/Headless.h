@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,13 @@ class THeadlessBackend : public TBackend {
   void SetRefuseDisplay(bool refuse) { FRefuseDisplay = refuse; }
   // Pretend there is no audio device.
   void SetNoAudio(bool none) { FNoAudio = none; }
+  // Make StartProgram fail (a program that cannot be started).
+  void SetRefuseStart(bool refuse) { FRefuseStart = refuse; }
   // Ends every playing voice (as if the sounds had finished).
   void FinishVoices();
+  // The pan and volume a playing voice has now (0 when it is not playing).
+  [[nodiscard]] int32_t VoicePan(TVoiceId voice) const;
+  [[nodiscard]] int32_t VoiceVolume(TVoiceId voice) const;
 
   // --- records
   std::vector<TSoundRecord> Sounds;
@@ -114,10 +120,12 @@ class THeadlessBackend : public TBackend {
   bool FRefuseDisplay = false;
   bool FNoAudio = false;
   bool FAudioOpen = false;
+  bool FRefuseStart = false;
   std::map<uint16_t, bool> FKeys;
   bool FButtons[3] = {false, false, false};
   std::vector<TVoice> FVoices;
   int32_t FNextSound = 0;
+  std::set<TSoundId> FLoaded;
 };
 
 // Installs a fresh headless backend and returns it (tests).
