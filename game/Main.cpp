@@ -1,6 +1,14 @@
 // Unit Main: the main form, the frame loop, the pointer, quitting and the settings file.
 #include "game/Main.h"
 
+#include <cstddef>
+#include <cstring>
+
+#include "game/CursorPictures.h"
+#include "game/Game.h"
+#include "game/Menu.h"
+#include "game/Texts.h"
+
 TForm1* Form1 = nullptr;
 uint8_t GameMode = 0;
 TRect CursorClipRect;
@@ -26,9 +34,312 @@ float LastFpsTime = 0;
 float LastFrameTime = 0;
 TPoint CursorPos;
 
+static_assert(offsetof(TScoreRecord, BestScore) == 28 && offsetof(TScoreRecord, SoundOn) == 32 &&
+                  offsetof(TScoreRecord, ShowFps) == 36,
+              "the record's fields lie where the file has them");
+
+namespace {
+
+const char* const ErrorCaption = "Vorkhan Sarveth: Error";
+const char* const SettingsName = "Data\\Data.qvs";
+constexpr size_t RecordSize = sizeof(TScoreRecord);
+
+// The start-up error in plain words: archives name their file; a refused display says so.
+std::string StartupMessage(const std::exception& e) {
+  if (dynamic_cast<const EDirectDrawError*>(&e))
+    return std::string("Cannot start the display (800 x 600, 16 bits per pixel): ") + e.what();
+  return e.what();
+}
+
+}  // namespace
+
 TForm1::TForm1()
     : DXSpriteEngine1(&DXDraw1.Surface()), DXWaveList1(&DXSound1), DXWaveList2(&DXSound1) {
   MouseTarget = &DXDraw1;
+  SetCaption("Vorkhan Sarveth");
+  OnCreate = [this] { FormCreate(); };
+  OnClose = [this] { FormClose(); };
+  OnKeyPress = [this](char& key) { FormKeyPress(key); };
+
+  DXDraw1.Display = TDXDrawDisplay{800, 600, 16};
+  DXDraw1.Options = {doAllowReboot, doWaitVBlank, doAllowPalette256, doCenter,    doFlip,
+                     doDirectX7Mode, doRetainedMode, doHardware, doSelectDriver};
+  DXDraw1.OnInitialize = [this] { DXDraw1Initialize(); };
+  DXDraw1.OnFinalize = [this] { DXDraw1Finalize(); };
+  DXDraw1.OnMouseDown = [this](TMouseButton b, TShiftState s, int32_t x, int32_t y) { DXDraw1MouseDown(b, s, x, y); };
+  DXDraw1.OnMouseUp = [this](TMouseButton b, TShiftState s, int32_t x, int32_t y) { DXDraw1MouseUp(b, s, x, y); };
+  DXDraw1.OnMouseMove = [this](TShiftState s, int32_t x, int32_t y) { DXDraw1MouseMove(s, x, y); };
+
+  DXTimer1.Interval = 0;
+  DXTimer1.ActiveOnly = true;
+  DXTimer1.Enabled = true;
+  DXTimer1.OnActivate = [this] { DXTimer1Activate(); };
+  DXTimer1.OnDeactivate = [this] { DXTimer1Deactivate(); };
+  DXTimer1.OnTimer = [this](int32_t lagCount) { DXTimer1Timer(lagCount); };
+
+  DXInput1.ActiveOnly = true;
+  DXInput1.Keyboard.Enabled = true;
+  DXInput1.Keyboard.BindInputStates = true;
+  DXInput1.Keyboard.KeyAssigns[isUp] = {'W', VK_UP, VK_NUMPAD8};
+  DXInput1.Keyboard.KeyAssigns[isDown] = {'S', VK_DOWN, VK_NUMPAD2};
+  DXInput1.Keyboard.KeyAssigns[isLeft] = {'A', VK_LEFT, VK_NUMPAD4};
+  DXInput1.Keyboard.KeyAssigns[isRight] = {'D', VK_RIGHT, VK_NUMPAD6};
+  DXInput1.Keyboard.KeyAssigns[isButton1] = {'Z', VK_SPACE, 0};
+  DXInput1.Keyboard.KeyAssigns[isButton2] = {'X', VK_RETURN, 0};
+  DXInput1.Keyboard.KeyAssigns[isButton9] = {VK_F2, 0, 0};
+  DXInput1.Mouse.Enabled = true;
+  DXInput1.Mouse.BindInputStates = false;
+
+  // Without a sound device the wave lists stay silent.
+  DXSound1.Initialize();
+
+  // The pointer pictures are part of the form; a fault here is reported when the form is created.
+  try {
+    DXImageList2.LoadFromMemory(CursorPicturesArchive(), "the pointer pictures");
+    if (DXImageList2.Count() < 2) FPointerError = "The pointer pictures are missing from the program.";
+  } catch (const std::exception& e) {
+    FPointerError = e.what();
+  }
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  delete BestScoreBox;
+  BestScoreBox = nullptr;
+}
+
+void TForm1::FormCreate() {
+  try {
+    if (!FPointerError.empty()) throw EArchiveError(FPointerError);
+    DXDraw1.Finalize();
+    BorderNone = true;
+    ShowCursor(false);
+    DXDraw1.Options.Include(doFullScreen);
+    DXDraw1.Display = TDXDrawDisplay{800, 600, 16};
+    DXWaveList1.Clear();
+    DXWaveList2.Clear();
+    DXWaveList1.LoadFromFile("Data\\Sound.dxw");
+    DXWaveList2.LoadFromFile("Data\\Music.dxw");
+    LoadSettings();
+    Application().Title = "Vorkhan Sarveth 1.0";
+    GameMode = 1;
+    ShipChoice = 0;
+    CursorHot = 0;
+    NewBestScore = 0;
+    RunUploader = 0;
+    Score = 0;
+    CursorClipRect.Left = (ScreenWidth() - 800) / 2;
+    CursorClipRect.Top = (ScreenHeight() - 600) / 2;
+    CursorClipRect.Right = CursorClipRect.Left + 800;
+    CursorClipRect.Bottom = CursorClipRect.Top + 600;
+    ClipCursor(&CursorClipRect);
+    ShowMainMenu();
+    DXDraw1.Initialize();
+  } catch (const std::exception& e) {
+    // A start-up that cannot finish ends the program instead of leaving a black screen.
+    MessageBoxA(StartupMessage(e), ErrorCaption, MB_OK | MB_ICONERROR);
+    DXDraw1.Finalize();
+    ClipCursor(nullptr);
+    ShowCursor(true);
+    ExitCode = 1;
+    Application().Terminate();
+  }
+}
+
+void TForm1::FormClose() {
+  SaveSettings();
+  ClipCursor(nullptr);
+  if (RunUploader != 0) WinExec("Data\\Transfer.exe", SW_SHOWNORMAL);
+}
+
+void TForm1::FormKeyPress(char& key) {
+  if (GameMode == 0) {
+    GameKeyPress(key);
+  } else if (GameMode == 2 && BestScoreBox) {
+    BestScoreBox->KeyPress(key);
+  }
+}
+
+void TForm1::DXDraw1Initialize() { DXTimer1.Enabled = true; }
+
+void TForm1::DXDraw1Finalize() { DXTimer1.Enabled = false; }
+
+void TForm1::DXDraw1MouseDown(TMouseButton, TShiftState shift, int32_t x, int32_t y) {
+  const TPoint p{x, y};
+  if (GameMode == 0) {
+    GameMouseDown(shift, p);
+  } else if (GameMode == 1) {
+    MenuMouseDown(p);
+  } else if (GameMode == 2 && BestScoreBox) {
+    BestScoreBox->MouseDown(p);
+  }
+}
+
+void TForm1::DXDraw1MouseUp(TMouseButton, TShiftState, int32_t, int32_t) {
+  if (GameMode == 0) GameMouseUp();
+}
+
+void TForm1::DXDraw1MouseMove(TShiftState, int32_t x, int32_t y) {
+  const TPoint p{x, y};
+  if (GameMode == 0) {
+    GameMouseMove(p);
+  } else if (GameMode == 1) {
+    MenuMouseMove(p);
+  }
+}
+
+void TForm1::DXTimer1Activate() { SetCaption(Application().Title); }
+
+void TForm1::DXTimer1Deactivate() {
+  if (VSyncOn == 0) {
+    MessageBoxA("Cannot minimalize, if \"VSynch\" is disabled!!!", ErrorCaption, MB_OK);
+    // Ends at once: no close event, so nothing is saved and the pointer stays confined.
+    DXTimer1.Enabled = false;
+    Application().Terminate();
+    return;
+  }
+  if (GameMode == 0) PauseGame();
+  SetCaption(Application().Title + " [Pause]");
+}
+
+void TForm1::DXTimer1Timer(int32_t lagCount) {
+  if (!DXDraw1.CanDraw()) return;
+  DXDraw1.Fill(0);
+  UpdateFrameTime();
+  switch (GameMode) {
+    case 1: MenuFrame(); break;
+    case 0: GameFrame(lagCount); break;
+    case 2: BestScoreDialogFrame(); break;
+    default: break;
+  }
+  DrawCursor();
+  DXDraw1.Flip();
+}
+
+void TForm1::UpdateFrameTime() {
+  // Single-precision seconds, with each step computed wider first as the original arithmetic did.
+  CurrentTime = float((long double)GetTickCount() * 0.001L);
+  FrameTime = float((long double)CurrentTime - LastFrameTime);
+  LastFrameTime = CurrentTime;
+  FrameCount = float((long double)FrameCount + 1);
+  if ((long double)CurrentTime - LastFpsTime > 1.0L) {
+    LastFpsTime = CurrentTime;
+    Fps = Trunc(FrameCount);
+    FrameCount = 0;
+  }
+}
+
+void DrawCursor() {
+  CursorPos = ScreenToClient(GetCursorPos());
+  const TPictureCollectionItem& picture = Form1->DXImageList2.Items(CursorHot != 0 ? 1 : 0);
+  picture.Draw(Form1->DXDraw1.Surface(), CursorPos.X - 16, CursorPos.Y - 16, 0);
+}
+
+void RequestQuit() {
+  if (NewBestScore != 0) {
+    ShowBestScoreDialog();
+  } else {
+    Form1->Close();
+  }
+}
+
+void LoadSettings() {
+  try {
+    SettingsFile.AssignFile(SettingsName);
+    SettingsFile.Reset(RecordSize);
+    try {
+      SettingsFile.Read(&SettingsRecord);
+    } catch (...) {
+      SettingsFile.CloseFile();
+      throw;
+    }
+    SettingsFile.CloseFile();
+    BestScore = SettingsRecord.BestScore;
+    SoundOn = SettingsRecord.SoundOn;
+    MusicOn = SettingsRecord.MusicOn;
+    StereoOn = SettingsRecord.StereoOn;
+    VSyncOn = SettingsRecord.VSyncOn;
+    ShowFps = SettingsRecord.ShowFps;
+  } catch (const std::exception&) {
+    BestScore = 0;
+    SoundOn = 1;
+    MusicOn = 1;
+    StereoOn = 1;
+    VSyncOn = 1;
+    ShowFps = 0;
+  }
+  ApplyVSync(VSyncOn);
+}
+
+void SaveSettings() {
+  static constexpr char Id[] = "VorkhanSarveth";
+  SettingsRecord.GameId[0] = uint8_t(sizeof(Id) - 1);
+  std::memcpy(SettingsRecord.GameId + 1, Id, sizeof(Id) - 1);
+  SettingsRecord.BestScore = BestScore;
+  SettingsRecord.SoundOn = SoundOn;
+  SettingsRecord.MusicOn = MusicOn;
+  SettingsRecord.StereoOn = StereoOn;
+  SettingsRecord.VSyncOn = VSyncOn;
+  SettingsRecord.ShowFps = ShowFps;
+  try {
+    // Replaced whole or not at all: a failed write must not leave the old file empty or short.
+    WriteFileAtomically(MapPath(SettingsName), &SettingsRecord, RecordSize);
+  } catch (const std::exception&) {
+    MessageBoxA("Cannot write to: \"Data\\Data.qvs\"!!!", ErrorCaption, MB_OK);
+  }
+}
+
+void ApplyVSync(uint8_t on) {
+  TDXDraw& draw = Form1->DXDraw1;
+  const bool wait = draw.Options.Contains(doWaitVBlank);
+  const bool flip = draw.Options.Contains(doFlip);
+  const bool retained = draw.Options.Contains(doRetainedMode);
+  if (on != 0) {
+    if (wait || flip || retained) return;
+    draw.Finalize();
+    draw.Options.Include(doWaitVBlank);
+    draw.Options.Include(doRetainedMode);
+    draw.Options.Include(doFlip);
+    draw.Initialize();
+  } else {
+    if (!(wait && flip && retained)) return;
+    draw.Finalize();
+    draw.Options.Exclude(doWaitVBlank);
+    draw.Options.Exclude(doRetainedMode);
+    draw.Options.Exclude(doFlip);
+    draw.Initialize();
+  }
+}
+
+void ShowBestScoreDialog() {
+  Form1->DXImageList1.Clear();
+  Form1->DXImageList1.LoadFromFile("Data\\GGraphics.dxg");
+  BestScoreBox = new TMessageBox(0);
+  BestScoreBox->SetBackground(31);
+  PlayMenuSound(6);
+  BestScoreBox->SetActive(true);
+  BestScoreBox->EnableCancel();
+  BestScoreBox->Center();
+  BestScoreBox->SetFontSize(10);
+  BestScoreBox->SetBold(true);
+  BestScoreBox->SetFontColor(3355392);
+  BestScoreBox->AddText("Best score");
+  BestScoreBox->AddSpace(15);
+  BestScoreBox->SetBold(false);
+  BestScoreBox->AddText(
+      "Congratulations, you have done your best score. Do you want to send it to Quillvane online score "
+      "database? If yes, press enter or OK button, otherwise click on Cancel.");
+  GameMode = 2;
+}
+
+void BestScoreDialogFrame() {
+  if (!BestScoreBox->IsDone()) {
+    BestScoreBox->Draw();
+    return;
+  }
+  PlayMenuSound(7);
+  GameMode = 3;
+  RunUploader = BestScoreBox->IsAccepted() ? 1 : 0;
+  delete BestScoreBox;
+  BestScoreBox = nullptr;
+  Form1->Close();
+}

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/App.h"
 #include "platform/Draw.h"
@@ -45,6 +46,13 @@ class TForm1 : public TDXForm {
 
   // Measures FrameTime and Fps.
   void UpdateFrameTime();
+
+  // The program's exit status: non-zero when start-up failed.
+  int32_t ExitCode = 0;
+
+ private:
+  // Why the built-in pointer pictures could not be read (empty when they were).
+  std::string FPointerError;
 };
 
 // The score-and-settings record of "Data\Data.qvs": 40 bytes, little-endian.
@@ -96,3 +104,7 @@ void LoadSettings();
 void SaveSettings();
 // Moves doWaitVBlank, doFlip and doRetainedMode together, restarting the surface on a change.
 void ApplyVSync(uint8_t on);
+// Opens the "Best score" question (GameMode 2); loads the play pictures for it.
+void ShowBestScoreDialog();
+// The frame of GameMode 2: draws the question, or takes its answer and closes the form.
+void BestScoreDialogFrame();
