@@ -49,6 +49,8 @@ class TDXInput {
   struct TMouse {
     bool Enabled = true;
     bool BindInputStates = false;
+    // No buttons while the application is inactive (the input's ActiveOnly, kept in step by Update).
+    bool ActiveOnly = true;
     // Reads the buttons now.
     void Update();
     // Buttons[0] is the first (left) button.

@@ -1,0 +1,310 @@
+#include "platform/App.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+namespace {
+// Raises the error of a failed file operation, naming the file as the game knows it.
+[[noreturn]] void RaiseIo(const std::string& what, const std::string& name, int err) {
+  throw EInOutError(what + " \"" + name + "\": " + std::strerror(err));
+}
+
+// Writes all of data; false with errno set when the file takes less.
+bool WriteAll(int fd, const void* data, size_t size) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, p, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    p += n;
+    size -= size_t(n);
+  }
+  return true;
+}
+
+// Reads up to size bytes; the count found, or -1 with errno set.
+ssize_t ReadAll(int fd, void* data, size_t size) {
+  auto* p = static_cast<uint8_t*>(data);
+  size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(fd, p + got, size - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    got += size_t(n);
+  }
+  return ssize_t(got);
+}
+}  // namespace
+
+// --- application
+
+TApplication& Application() {
+  static TApplication application;
+  return application;
+}
+
+void TApplication::Run() {
+  while (!Terminated) {
+    TEvent event;
+    while (!Terminated && Backend().PollEvent(event)) Dispatch(event);
+    if (Terminated) break;
+    if (!Idle()) Backend().WaitEvent(50);
+  }
+}
+
+void TApplication::ProcessMessages() {
+  TEvent event;
+  while (!Terminated && Backend().PollEvent(event)) Dispatch(event);
+  if (!Terminated) Idle();
+}
+
+void TApplication::Dispatch(const TEvent& event) {
+  using K = TEvent::TKind;
+  try {
+    switch (event.Kind) {
+      case K::KeyDown:
+      case K::KeyUp:
+        break;  // held keys are read from the backend's state by the input component
+      case K::Char:
+        if (MainForm && MainForm->OnKeyPress) {
+          char c = event.Char;
+          MainForm->OnKeyPress(c);
+        }
+        break;
+      case K::MouseDown:
+        if (MainForm && MainForm->MouseTarget && MainForm->MouseTarget->OnMouseDown)
+          MainForm->MouseTarget->OnMouseDown(event.Button, event.Shift, event.X, event.Y);
+        break;
+      case K::MouseUp:
+        if (MainForm && MainForm->MouseTarget && MainForm->MouseTarget->OnMouseUp)
+          MainForm->MouseTarget->OnMouseUp(event.Button, event.Shift, event.X, event.Y);
+        break;
+      case K::MouseMove:
+        if (MainForm && MainForm->MouseTarget && MainForm->MouseTarget->OnMouseMove)
+          MainForm->MouseTarget->OnMouseMove(event.Shift, event.X, event.Y);
+        break;
+      case K::Activate:
+      case K::Deactivate: {
+        // Every timer hears of it, ticking or not; a copy, as a handler may create or free timers.
+        const std::vector<TDXTimer*> timers = FTimers;
+        for (TDXTimer* t : timers) {
+          if (std::find(FTimers.begin(), FTimers.end(), t) == FTimers.end()) continue;
+          const auto& handler = event.Kind == K::Activate ? t->OnActivate : t->OnDeactivate;
+          if (handler) handler();
+          if (Terminated) break;
+        }
+        break;
+      }
+      case K::Quit:
+        if (MainForm)
+          MainForm->Close();
+        else
+          Terminate();
+        break;
+    }
+  } catch (const std::exception& e) {
+    HandleException(e);
+  }
+}
+
+bool TApplication::Idle() {
+  bool ticked = false;
+  const std::vector<TDXTimer*> timers = FTimers;
+  for (TDXTimer* t : timers) {
+    if (Terminated) break;
+    if (std::find(FTimers.begin(), FTimers.end(), t) == FTimers.end()) continue;
+    try {
+      if (t->Tick()) ticked = true;
+    } catch (const std::exception& e) {
+      ticked = true;
+      HandleException(e);
+    }
+  }
+  return ticked;
+}
+
+void TApplication::HandleException(const std::exception& e) { MessageBoxA(e.what(), Title, MB_OK | MB_ICONERROR); }
+
+void TApplication::RegisterTimer(TDXTimer* timer) {
+  if (std::find(FTimers.begin(), FTimers.end(), timer) == FTimers.end()) FTimers.push_back(timer);
+}
+
+void TApplication::UnregisterTimer(TDXTimer* timer) { std::erase(FTimers, timer); }
+
+// --- form
+
+TDXForm::TDXForm() {
+  if (!Application().MainForm) Application().MainForm = this;
+}
+
+TDXForm::~TDXForm() {
+  if (Application().MainForm == this) Application().MainForm = nullptr;
+}
+
+void TDXForm::SetCaption(const std::string& caption) {
+  FCaption = caption;
+  Backend().SetCaption(caption);
+}
+
+void TDXForm::Create() {
+  // An error in the create event goes to the default handler; the form exists all the same.
+  try {
+    if (OnCreate) OnCreate();
+  } catch (const std::exception& e) {
+    Application().HandleException(e);
+  }
+}
+
+void TDXForm::Close() {
+  if (OnClose) OnClose();
+  if (Application().MainForm == this || !Application().MainForm) Application().Terminate();
+}
+
+// --- timer
+
+TDXTimer::TDXTimer() { Application().RegisterTimer(this); }
+
+TDXTimer::~TDXTimer() { Application().UnregisterTimer(this); }
+
+bool TDXTimer::Tick() {
+  if (!Enabled) return false;
+  if (ActiveOnly && !Backend().ApplicationActive()) return false;
+  const uint32_t now = Backend().GetTickCount();
+  const int32_t since = int32_t(now - FLastTick);
+  if (FStarted && Interval > 0 && since < Interval) return false;
+  const int32_t lag = FStarted ? std::max(since, 1) : 1;
+  FLastTick = now;
+  FStarted = true;
+  if (OnTimer) OnTimer(lag);
+  return true;
+}
+
+// --- Windows-style services
+
+int32_t MessageBoxA(const std::string& text, const std::string& caption, uint32_t flags) {
+  Backend().MessageBox(text, caption);
+  return IDOK;
+}
+
+uint32_t GetTickCount() { return Backend().GetTickCount(); }
+
+void ShowCursor(bool show) { Backend().ShowSystemCursor(show); }
+
+void ClipCursor(const TRect* rect) { Backend().ConfineCursor(rect != nullptr); }
+
+TPoint GetCursorPos() { return Backend().CursorPos(); }
+
+TPoint ScreenToClient(TPoint p) { return p; }
+
+int32_t ScreenWidth() { return Backend().ScreenSize().X; }
+
+int32_t ScreenHeight() { return Backend().ScreenSize().Y; }
+
+uint32_t WinExec(const std::string& commandLine, int32_t showMode) {
+  std::string path = MapPath(commandLine);
+  constexpr std::string_view kExe = ".exe";
+  if (path.size() > kExe.size()) {
+    std::string tail = path.substr(path.size() - kExe.size());
+    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (tail == kExe) path.resize(path.size() - kExe.size());
+  }
+  // 33: any value above 31 means started; 2 is the "file not found" code.
+  return Backend().StartProgram(path) ? 33 : 2;
+}
+
+std::string MapPath(const std::string& windowsName) {
+  std::string path = windowsName;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+// --- typed files
+
+TTypedFile::~TTypedFile() {
+  if (FFd >= 0) ::close(FFd);
+}
+
+void TTypedFile::AssignFile(const std::string& name) { FName = name; }
+
+void TTypedFile::Reset(size_t recordSize) {
+  if (FFd >= 0) CloseFile();
+  FFd = ::open(MapPath(FName).c_str(), O_RDWR | O_CLOEXEC);
+  if (FFd < 0) RaiseIo("Cannot open", FName, errno);
+  FRecordSize = recordSize;
+}
+
+void TTypedFile::ResetReadOnly(size_t recordSize) {
+  if (FFd >= 0) CloseFile();
+  FFd = ::open(MapPath(FName).c_str(), O_RDONLY | O_CLOEXEC);
+  if (FFd < 0) RaiseIo("Cannot open", FName, errno);
+  FRecordSize = recordSize;
+}
+
+void TTypedFile::Rewrite(size_t recordSize) {
+  if (FFd >= 0) CloseFile();
+  FFd = ::open(MapPath(FName).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (FFd < 0) RaiseIo("Cannot create", FName, errno);
+  FRecordSize = recordSize;
+}
+
+void TTypedFile::Read(void* buf) {
+  if (FFd < 0) RaiseIo("Cannot read", FName, EBADF);
+  const ssize_t got = ReadAll(FFd, buf, FRecordSize);
+  if (got < 0) RaiseIo("Cannot read", FName, errno);
+  if (size_t(got) < FRecordSize)
+    throw EInOutError("Read beyond end of file \"" + FName + "\": " + std::to_string(got) + " of " +
+                      std::to_string(FRecordSize) + " bytes");
+}
+
+void TTypedFile::Write(const void* buf) {
+  if (FFd < 0) RaiseIo("Cannot write to", FName, EBADF);
+  if (!WriteAll(FFd, buf, FRecordSize)) RaiseIo("Cannot write to", FName, errno);
+}
+
+void TTypedFile::CloseFile() {
+  if (FFd < 0) RaiseIo("Cannot close", FName, EBADF);
+  const int fd = FFd;
+  FFd = -1;
+  if (::close(fd) != 0) RaiseIo("Cannot close", FName, errno);
+}
+
+void WriteFileAtomically(const std::string& name, const void* data, size_t size) {
+  const std::string path = MapPath(name);
+  const std::string temp = path + ".tmp" + std::to_string(::getpid());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) RaiseIo("Cannot write to", name, errno);
+  const auto fail = [&](int err, bool open) {
+    if (open) ::close(fd);
+    ::unlink(temp.c_str());
+    RaiseIo("Cannot write to", name, err);
+  };
+  if (!WriteAll(fd, data, size)) fail(errno, true);
+  if (::fsync(fd) != 0) fail(errno, true);
+  if (::close(fd) != 0) fail(errno, false);
+  if (::rename(temp.c_str(), path.c_str()) != 0) fail(errno, false);
+  // The new content is in place; syncing the directory only makes the rename survive a power cut,
+  // so a directory that cannot be synced is not an error.
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+}
