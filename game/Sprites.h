@@ -2,7 +2,9 @@
 // Unit Sprites: the game's sprite classes, the combat variables through which they talk within one
 // move pass, and the panned sound routine.
 
+#include <array>
 #include <cstdint>
+#include <string>
 
 #include "platform/Sprites.h"
 #include "platform/Types.h"
@@ -18,5 +20,257 @@ extern bool PhaserHitPending;
 extern bool BeamHitPlayer;
 extern bool PlayerCloaked;
 
-// The sprite classes (TPlayer, TPlayerPhotonTorpedo, TBackground, TEnemy and its subclasses,
-// TEnemyPhotonTorpedo, TFriendSupplyShip) are declared below.
+// The player's warship: steering, phaser, torpedoes, shields, cloak, warp, damage and ramming.
+class TPlayer : public TImageSprite {
+ public:
+  // Energy and shield full, controls on; the ship type comes from SetShipType.
+  explicit TPlayer(TSprite* parent);
+  [[nodiscard]] const char* ClassName() const override { return "TPlayer"; }
+  // Ramming: exchanges hulls with a live enemy ship or supply ship.
+  void Collide(TSprite* other) override;
+  // One frame: animation, then steering, recharge, phaser, beam hit and ramming unless destroyed or
+  // on warp; the warp climb; then the combat variables.
+  void Advance(int32_t ms) override;
+
+  // Aims the phaser at p and asks for a shot when the mouse's first button is down.
+  void RequestPhaser(TPoint p);
+  // The mouse-up hook; does nothing.
+  void ReleaseFire() {}
+  [[nodiscard]] float GetEnergy() const { return Energy; }
+  [[nodiscard]] float GetShield() const { return Shield; }
+  [[nodiscard]] int32_t GetHull() const { return Hull; }
+  // Round(Hull / full hull * 100).
+  [[nodiscard]] int32_t GetHullPercent() const;
+  [[nodiscard]] int32_t GetTorpedoes() const { return Torpedoes; }
+  // The ship type's full hull.
+  void RefillHull();
+  // The ship type's full torpedo count.
+  void RefillTorpedoes();
+  // Shield 100.
+  void RefillShield();
+  // Cloak on or off, with its picture.
+  void SetCloak(bool on);
+  // Shields up or down, with their picture.
+  void SetShields(bool on);
+  // Light (true) or heavy ship: pictures, hull, speed, torpedoes; puts the ship below the screen.
+  void SetShipType(bool light);
+  // Whether steering reads the keys.
+  void SetControls(bool on);
+  // A hit of n points: the shield takes it at half rate while up, else the hull; explodes at 0.
+  void TakeDamage(int32_t n);
+  // Launches a torpedo at angle degrees (0 left, 90 up) unless destroyed, cloaked or out of torpedoes.
+  void FireTorpedo(float angle);
+  // Warp on or off, with the warp sound when switched on with withSound.
+  void SetWarp(bool on, bool withSound);
+  [[nodiscard]] bool IsDestroyed() const { return Destroyed; }
+  // Shows play picture index, taking its pattern size and count.
+  void SetImage(int32_t index);
+  // Shows picture index and puts the ship centred below the bottom edge, level, at Z 5.
+  void ResetShip(int32_t index);
+  // The arrow keys' movement, pattern and clamps.
+  void Steer();
+  // Energy and shield recovery; the phaser power.
+  void Recharge();
+  // The requested phaser shot: beams, sound, cost and the pending hit.
+  void FirePhaser();
+  // Takes the Interpid's beam hit of the last frame.
+  void ApplyBeamHit();
+
+  int32_t Hull = 0;
+  int32_t Speed = 0;
+  int32_t TorpedoDamage = 0;
+  float Energy = 100;
+  float Shield = 100;
+  bool ControlsEnabled = true;
+  bool Warp = false;
+  bool Cloaked = false;
+  bool ShieldsUp = false;
+  bool Destroyed = false;
+  int32_t PhaserPower = 0;
+  int32_t Torpedoes = 0;
+  bool LightShip = false;
+  bool FireRequested = false;
+
+ private:
+  [[nodiscard]] int32_t FullHull() const { return LightShip ? 1020 : 2040; }
+  [[nodiscard]] int32_t PlainPicture() const { return LightShip ? 3 : 0; }
+};
+
+// A photon torpedo of the player: flies straight at 120 pixels per second, hits live ships.
+class TPlayerPhotonTorpedo : public TImageSprite {
+ public:
+  explicit TPlayerPhotonTorpedo(TSprite* parent);
+  [[nodiscard]] const char* ClassName() const override { return "TPlayerPhotonTorpedo"; }
+  // Hands its damage to a live enemy ship or supply ship and dies.
+  void Collide(TSprite* other) override;
+  // The picture turned along the flight, centred on (X, Y).
+  void Render() override;
+  // Flight, collision test, then the edge test.
+  void Advance(int32_t ms) override;
+  void SetDamage(int32_t amount) { Damage = amount; }
+  void SetAngle(float angle) { Angle = angle; }
+
+  float Speed = 120;
+  float Angle = 0;
+  int32_t Damage = 0;
+};
+
+// One star of the star field.
+struct TStar {
+  float X = 0;
+  float Y = 0;
+  float Speed = 0;  // Pattern + 1
+  int32_t Pattern = 0;
+};
+
+// The scrolling star field: 401 stars at three speeds, recycled above the top.
+class TBackground : public TImageSprite {
+ public:
+  static constexpr int32_t StarCount = 401;
+  explicit TBackground(TSprite* parent);
+  [[nodiscard]] const char* ClassName() const override { return "TBackground"; }
+  // Every star, with the field's own picture transparency.
+  void Render() override;
+  // The first two moves place every star at random; every move scrolls.
+  void Advance(int32_t ms) override;
+  void SetSpeed(float speed) { Speed = speed; }
+  [[nodiscard]] float GetSpeed() const { return Speed; }
+
+  uint16_t InitCount = 0;
+  std::array<TStar, StarCount> Stars{};
+  float Speed = 25;
+
+ private:
+  // A new pattern (6 chances in 9 for pattern 0) and its speed.
+  void NewPattern(TStar& star);
+};
+
+// The common base of the enemy ships: hull, phaser test, score, explosion and removal.
+class TEnemy : public TImageSprite {
+ public:
+  // Z 5, neither destroyed nor gone.
+  explicit TEnemy(TSprite* parent);
+  [[nodiscard]] const char* ClassName() const override { return "TEnemy"; }
+  // The ship's picture, or the explosion stretched into the class's rectangle.
+  void Render() override;
+  // Animation, phaser test or end of the explosion, the gone tests, then removal.
+  void Advance(int32_t ms) override;
+  // Lowers the hull; the killing hit scores by class and starts the explosion.
+  virtual void TakeDamage(int32_t amount);
+  [[nodiscard]] virtual int32_t GetHull() const { return Hull; }
+  [[nodiscard]] virtual bool IsDestroyed() const { return Destroyed; }
+  [[nodiscard]] virtual bool IsGone() const { return Gone; }
+  // Takes a pending phaser shot whose target lies in the ship's rectangle.
+  virtual void CheckPhaserHit();
+  // Marks the ship dead once it is gone.
+  virtual void RemoveIfGone();
+
+  int32_t Hull = 0;
+  std::string Name;
+  int32_t TorpedoDamage = 0;
+  float Speed = 0;
+  bool Destroyed = false;
+  bool Gone = false;
+
+ protected:
+  // The picture of a schedule ship, straight.
+  void SetShipPicture(int32_t index);
+};
+
+// The light enemy ship: flies straight down.
+class TEnemyShuttle : public TEnemy {
+ public:
+  explicit TEnemyShuttle(TSprite* parent);
+  [[nodiscard]] const char* ClassName() const override { return "TEnemyShuttle"; }
+  void Advance(int32_t ms) override;
+};
+
+// The middle enemy ship: drifts away from the centre line and fires every 4 seconds.
+class TEnemyDefiant : public TEnemy {
+ public:
+  explicit TEnemyDefiant(TSprite* parent);
+  [[nodiscard]] const char* ClassName() const override { return "TEnemyDefiant"; }
+  void Advance(int32_t ms) override;
+  // Launches a torpedo when reloaded; reloads.
+  virtual void Fire();
+
+  float Reload = 0;
+};
+
+// The heavy enemy ship: drifts out to x 200 or 600 and fires every 2 seconds.
+class TEnemyAkira : public TEnemy {
+ public:
+  explicit TEnemyAkira(TSprite* parent);
+  [[nodiscard]] const char* ClassName() const override { return "TEnemyAkira"; }
+  void Advance(int32_t ms) override;
+  // Launches a torpedo when reloaded; reloads.
+  virtual void Fire();
+
+  float Reload = 0;
+};
+
+// The special enemy: descends to its line, then chases the player or burns it with its beam.
+class TEnemyInterpid : public TEnemy {
+ public:
+  // Random x, 20 pixels above the top edge.
+  explicit TEnemyInterpid(TSprite* parent);
+  [[nodiscard]] const char* ClassName() const override { return "TEnemyInterpid"; }
+  // Charge, descent, then the attack.
+  void Advance(int32_t ms) override;
+  // The game frame removes it; it never removes itself.
+  void RemoveIfGone() override {}
+  // The beam within 400 pixels of the player's centre, else the chase.
+  virtual void Fire();
+
+  float StopY = 20;
+  float Charge = 255;
+};
+
+// An enemy torpedo: flies straight down and hits a live player.
+class TEnemyPhotonTorpedo : public TImageSprite {
+ public:
+  explicit TEnemyPhotonTorpedo(TSprite* parent);
+  [[nodiscard]] const char* ClassName() const override { return "TEnemyPhotonTorpedo"; }
+  void Collide(TSprite* other) override;
+  void Advance(int32_t ms) override;
+  void SetDamage(int32_t amount) { Damage = amount; }
+
+  float Speed = 120;
+  int32_t Damage = 0;
+};
+
+// The friendly supply ship: waits near the top for a transport, then leaves.
+class TFriendSupplyShip : public TImageSprite {
+ public:
+  // Random x, 20 pixels above the top edge.
+  explicit TFriendSupplyShip(TSprite* parent);
+  [[nodiscard]] const char* ClassName() const override { return "TFriendSupplyShip"; }
+  // Descent, waiting with its 60-second timer, leaving; the explosion's end.
+  void Advance(int32_t ms) override;
+  // Lowers the hull; the killing hit costs 500 points and starts the explosion.
+  virtual void TakeDamage(int32_t amount);
+  // Takes a pending phaser shot whose target lies in the ship's rectangle.
+  virtual void CheckPhaserHit();
+  // A transport succeeded: the ship leaves from its next move on.
+  virtual void MarkSupplied() { Supplied = true; }
+  [[nodiscard]] virtual int32_t GetHull() const { return Hull; }
+  [[nodiscard]] virtual bool IsDestroyed() const { return Destroyed; }
+  [[nodiscard]] virtual bool IsGone() const { return Gone; }
+  [[nodiscard]] virtual bool IsInPosition() const { return InPosition; }
+
+  int32_t Hull = 5000;
+  float Speed = 20;
+  float StopY = 20;
+  float Timer = 0;
+  bool Supplied = false;
+  bool Destroyed = false;
+  bool Gone = false;
+  bool InPosition = false;
+};
+
+// --- class references of the ships that the schedule creates
+extern const TSpriteClass TEnemyShuttleClass;
+extern const TSpriteClass TEnemyDefiantClass;
+extern const TSpriteClass TEnemyAkiraClass;
+extern const TSpriteClass TEnemyInterpidClass;
+extern const TSpriteClass TFriendSupplyShipClass;

@@ -1,0 +1,34 @@
+#pragma once
+// What the sprite classes share: the play pictures, the back surface and the explosion start.
+
+#include <cstdint>
+
+#include "game/Main.h"
+#include "platform/Images.h"
+#include "platform/Sprites.h"
+
+namespace sprites {
+
+// The explosion picture; its nine patterns end at rest on 8.
+inline constexpr int32_t ExplosionPicture = 16;
+
+// Play picture `index` of the form's picture list.
+[[nodiscard]] inline TPictureCollectionItem& PlayPicture(int32_t index) { return Form1->DXImageList1.Items(index); }
+
+// The back surface that every frame draws on.
+[[nodiscard]] inline TSurface& BackSurface() { return Form1->DXDraw1.Surface(); }
+
+// The engine's root sprite, the parent of every game sprite.
+[[nodiscard]] inline TSprite* Root() { return &Form1->DXSpriteEngine1.Engine; }
+
+// Shows the explosion above the ships, at the frame time's speed, keeping the sprite's size.
+inline void StartExplosion(TImageSprite& s) {
+  s.SetZ(s.GetZ() + 1);
+  s.Image = &PlayPicture(ExplosionPicture);
+  s.AnimCount = s.Image->PatternCount();
+  s.AnimLooped = false;
+  s.AnimSpeed = FrameTime;
+  s.AnimPos = 0;
+}
+
+}  // namespace sprites
