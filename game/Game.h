@@ -3,22 +3,131 @@
 // in-game controls, prompts and mission texts.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/Backend.h"
 #include "platform/Types.h"
 
-// Starts a game (the new-game screen's Start spot, RestartGame).
+class TPlayer;
+class TBackground;
+class TEnemyInterpid;
+class TFriendSupplyShip;
+class TMessageBox;
+class TGButton;
+struct TSpriteClass;
+
+// --- unit variables, in declared order (the references do not own their objects)
+extern TPlayer* Player;  // the player's ship of the running game
+extern TBackground* Background;  // the star field of the running game
+extern TEnemyInterpid* CurrentInterpid;  // the Interpid present; valid only while SpecialShip is 0
+extern TFriendSupplyShip* CurrentSupplyShip;  // the supply ship present; valid only while SpecialShip is 1
+extern uint8_t Overlay;  // 0 nothing open, 1 GameBox open, 2 in-game menu open
+extern TMessageBox* GameBox;  // the open text box; valid only while Overlay is 1
+extern uint8_t WelcomePending;  // the welcome text (distance 15) is still to be shown
+extern uint8_t Sector2Pending;  // the second-sector text (17015) is still to be shown
+extern uint8_t Sector1ClearedPending;  // the first-sector-cleared text (17000); 0 arms its warp-out wait
+extern uint8_t GameCompletedPending;  // the game-completed text (27700); 0 arms the end-of-game wait
+extern uint8_t BoxKind;  // kind of the open box: 0 torpedo prompt, 1 transport prompt, 2 information
+extern std::string AnswerText;  // the answer typed in the box that closed last
+extern long double Distance;  // distance flown, compared with the schedule rows' Time
+extern int32_t StartFrames;  // unpaused schedule runs counted from the start, stopping at 11
+extern uint8_t ScrollHalted;  // non-zero: the distance does not grow
+extern int32_t NextSpawnRow;  // index of the next row of SpawnTable
+extern int32_t NextSpecialRow;  // index of the next row of SpecialTable
+extern uint8_t SpecialShip;  // 0 an Interpid present, 1 the supply ship present, 2 none
+extern TGButton* TorpedoButton;  // panel: the torpedo prompt
+extern TGButton* TransportButton;  // panel: the transport prompt
+extern TGButton* GameMenuButton;  // top right: opens the in-game menu
+extern TGButton* CloakButton;  // panel: cloak toggle
+extern TGButton* ShieldsButton;  // panel: shields toggle
+extern TGButton* WarpButton;  // panel: warp-out while armed
+extern TGButton* MenuNewGameButton;  // in-game menu: new game
+extern TGButton* MenuResumeButton;  // in-game menu: resume
+extern TGButton* MenuMainMenuButton;  // in-game menu: back to the main menu
+extern TGButton* MenuExitButton;  // in-game menu: quit
+extern uint8_t CloakOn;  // the cloak toggle is on
+extern uint8_t ShieldsOn;  // the shields toggle is on
+extern uint8_t ArrivalDone;  // the ship has flown in and has been given control
+extern uint8_t WarpEnabled;  // the warp button is armed
+extern uint8_t Paused;  // non-zero: no sprite moves and the schedule stands still
+extern float EndTimer;  // seconds waited after the death or a warp-out; shared by the four waits
+extern uint8_t ShuttleIntroPending;  // the shuttle introduction (300) is still to be shown
+extern uint8_t DefiantIntroPending;  // the Defiant introduction (950) is still to be shown
+extern uint8_t AkiraIntroPending;  // the Akira introduction (17350) is still to be shown
+extern uint8_t SupplyIntroPending;  // the supply-ship introduction (3850) is still to be shown
+extern uint8_t InterpidIntroPending;  // the Interpid introduction (4350) is still to be shown
+
+// The caption of the game's error boxes.
+inline constexpr const char* GameErrorCaption = "Vorkhan Sarveth: Error";
+
+// --- lifecycle
+// Starts a game (the new-game screen's Start spot, RestartGame); an unreadable play-picture
+// archive shows an error box and returns to the main menu instead.
 void NewGame();
+// Creates Player (warping, of the chosen type) and then Background.
+void CreatePlayerAndBackground();
+// Creates the ten buttons with their first pictures and places.
+void CreateButtons();
+// Frees the ten buttons; the variables keep their old values.
+void FreeButtons();
+// Ends the running game: music off, best score, open box, buttons and every sprite freed.
+void EndGame();
 // Ends the running game and starts a new one / shows the main menu / asks to quit.
 void RestartGame();
 void ReturnToMenu();
 void QuitGame();
+// Brings the ship back from below, refilled, after the first-sector warp-out.
+void ReenterPlayer();
 // Pauses a running game when the application loses activation.
 void PauseGame();
+
+// --- frame and panel
 // One game frame.
 void GameFrame(int32_t lagCount);
+// Removes a special ship that has left or blown up and lets the distance grow again.
+void CheckSpecialShipGone();
+// Draws the panel pictures, the bars, the panel buttons and, while open, the in-game menu.
+void DrawHud();
+// Length in pixels of a panel bar: Round(value x factor) in extended precision.
+[[nodiscard]] int32_t BarLength(long double value, long double factor);
+
+// --- schedule
+// Spawns due rows and special ships, opens due texts and advances Distance.
+void RunSchedule();
+// Creates the special ship of class c when none is present.
+void SpawnSpecialShip(const TSpriteClass* c);
+
+// --- controls
 // The game's input routines (the main form routes here while playing).
 void GameKeyPress(char key);
 void GameMouseDown(TShiftState shift, TPoint p);
 void GameMouseUp();
 void GameMouseMove(TPoint p);
+// Cloak and shields toggles (never both on) and the in-game menu's open and close.
+void ToggleCloak();
+void ToggleShields();
+void ToggleGameMenu();
+
+// --- prompts
+// Opens GameBox: 0 the small box (picture 31), 1 the large box (picture 32); only while Overlay is 0.
+void OpenGameBox(uint8_t large);
+// The torpedo prompt (angle in degrees) and the transport prompt (distance estimate).
+void ShowTorpedoDialog();
+void ShowTransportDialog();
+// Once per frame: draws GameBox or, once answered, applies the answer and closes it.
+void HandleGameBox();
+// Fires the typed torpedo angle or judges the transport estimate.
+void ApplyAnswer();
+// A sprite coordinate on the 40-pixel grid, halves to the even neighbour.
+[[nodiscard]] int32_t GridPos(double v);
+
+// --- mission texts and ship introductions
+void ShowWelcomeText();
+void ShowSector1ClearedText();
+void ShowSector2Text();
+void ShowGameCompletedText();
+void ShowShuttleIntro();
+void ShowDefiantIntro();
+void ShowAkiraIntro();
+void ShowSupplyShipIntro();
+void ShowInterpidIntro();
