@@ -96,7 +96,6 @@ TForm1::TForm1()
   // The pointer pictures are part of the form; a fault here is reported when the form is created.
   try {
     DXImageList2.LoadFromMemory(CursorPicturesArchive(), "the pointer pictures");
-    if (DXImageList2.Count() < 2) FPointerError = "The pointer pictures are missing from the program.";
   } catch (const std::exception& e) {
     FPointerError = e.what();
   }
@@ -109,7 +108,9 @@ TForm1::~TForm1() {
 
 void TForm1::FormCreate() {
   try {
-    if (!FPointerError.empty()) throw EArchiveError(FPointerError);
+    // Checked first, so that a missing pointer picture is one box now, not an error in every frame.
+    if (DXImageList2.Count() < 2)
+      throw EArchiveError(FPointerError.empty() ? "The pointer pictures are missing from the program." : FPointerError);
     DXDraw1.Finalize();
     BorderNone = true;
     ShowCursor(false);
