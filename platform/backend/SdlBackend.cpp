@@ -1,1 +1,531 @@
-// SDL backend (built with the platform layer).
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <spawn.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <deque>
+#include <optional>
+
+#include "platform/backend/Sdl.h"
+
+extern char** environ;
+
+namespace {
+constexpr int kChannels = 32;
+// Half the CD rate keeps a minute of stereo music near 5 MB once the mixer has converted it.
+constexpr int kMixRate = 22050;
+
+[[noreturn]] void RaiseDisplay() { throw EDirectDrawError(std::string("Cannot start the display: ") + SDL_GetError()); }
+
+// Our virtual key for an SDL key, or 0 for a key the game has no name for.
+uint16_t VirtualKey(SDL_Keycode sym) {
+  if (sym >= SDLK_a && sym <= SDLK_z) return uint16_t('A' + (sym - SDLK_a));
+  if (sym >= SDLK_0 && sym <= SDLK_9) return uint16_t('0' + (sym - SDLK_0));
+  if (sym >= SDLK_F1 && sym <= SDLK_F12) return uint16_t(VK_F1 + (sym - SDLK_F1));
+  if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) return uint16_t(VK_NUMPAD0 + 1 + (sym - SDLK_KP_1));
+  switch (sym) {
+    case SDLK_KP_0: return VK_NUMPAD0;
+    case SDLK_UP: return VK_UP;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    default: return 0;
+  }
+}
+
+// The character a key types that the text input does not report (Enter, Backspace, Escape).
+char ControlChar(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return 13;
+    case SDLK_BACKSPACE: return 8;
+    case SDLK_ESCAPE: return 27;
+    default: return 0;
+  }
+}
+
+std::optional<TMouseButton> Button(uint8_t sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return TMouseButton::mbLeft;
+    case SDL_BUTTON_RIGHT: return TMouseButton::mbRight;
+    case SDL_BUTTON_MIDDLE: return TMouseButton::mbMiddle;
+    default: return std::nullopt;
+  }
+}
+
+// Mixer gain 0..scale for an attenuation in hundredths of a decibel (0 loudest).
+int Gain(int32_t attenuation, int scale) {
+  attenuation = std::clamp(attenuation, -10000, 0);
+  return int(std::lround(scale * std::pow(10.0, attenuation / 2000.0)));
+}
+
+class TSdlBackend : public TBackend {
+ public:
+  explicit TSdlBackend(const std::string& title) : FTitle(title) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) RaiseDisplay();
+    FChannelSound.fill(-1);
+  }
+
+  ~TSdlBackend() override {
+    if (FAudioOpen) {
+      Mix_HaltChannel(-1);
+      for (Mix_Chunk* c : FSounds)
+        if (c) Mix_FreeChunk(c);
+      Mix_CloseAudio();
+    }
+    if (FTexture) SDL_DestroyTexture(FTexture);
+    if (FRenderer) SDL_DestroyRenderer(FRenderer);
+    if (FWindow) SDL_DestroyWindow(FWindow);
+    SDL_Quit();
+  }
+
+  // --- display
+
+  void StartDisplay(const TDisplayMode& mode) override {
+    FMode = mode;
+    if (!FWindow) CreateWindow(mode.FullScreen);
+    else SetFullScreen(mode.FullScreen);
+    if (!FRenderer || FVSync != mode.WaitVBlank) {
+      // Changing the pacing keeps the window; the renderer is made again only when it cannot switch.
+      if (!FRenderer || SDL_RenderSetVSync(FRenderer, mode.WaitVBlank ? 1 : 0) != 0) CreateRenderer(mode.WaitVBlank);
+      FVSync = mode.WaitVBlank;
+    }
+    if (SDL_RenderSetLogicalSize(FRenderer, mode.Width, mode.Height) != 0) RaiseDisplay();
+    if (!FTexture || FTextureSize.X != mode.Width || FTextureSize.Y != mode.Height) CreateTexture(mode.Width, mode.Height);
+    FDisplayStarted = true;
+    FFullScreenNow = (SDL_GetWindowFlags(FWindow) & SDL_WINDOW_FULLSCREEN) != 0;
+    ApplyConfinement();
+    FetchCursor();
+  }
+
+  void StopDisplay() override {
+    FDisplayStarted = false;
+    FFullScreenNow = false;
+  }
+
+  [[nodiscard]] bool DisplayStarted() const override { return FDisplayStarted; }
+
+  void Present(const TSurface& back) override {
+    if (!FDisplayStarted) return;
+    if (back.Width() != FTextureSize.X || back.Height() != FTextureSize.Y) CreateTexture(back.Width(), back.Height());
+    SDL_UpdateTexture(FTexture, nullptr, back.Data(), back.Width() * int(sizeof(TPixel)));
+    SDL_SetRenderDrawColor(FRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(FRenderer);
+    SDL_RenderCopy(FRenderer, FTexture, nullptr, nullptr);
+    SDL_RenderPresent(FRenderer);
+  }
+
+  [[nodiscard]] TPoint ScreenSize() const override {
+    if (FDisplayStarted && FFullScreenNow) return TPoint{FMode.Width, FMode.Height};
+    SDL_DisplayMode desktop;
+    const int display = FWindow ? std::max(0, SDL_GetWindowDisplayIndex(FWindow)) : 0;
+    if (SDL_GetDesktopDisplayMode(display, &desktop) != 0) return TPoint{FMode.Width, FMode.Height};
+    return TPoint{desktop.w, desktop.h};
+  }
+
+  void SetCaption(const std::string& caption) override {
+    FTitle = caption;
+    if (FWindow) SDL_SetWindowTitle(FWindow, caption.c_str());
+  }
+
+  // --- events and clock
+
+  bool PollEvent(TEvent& event) override {
+    SDL_Event e;
+    while (FPending.empty() && SDL_PollEvent(&e)) Translate(e);
+    if (FPending.empty()) return false;
+    event = FPending.front();
+    FPending.pop_front();
+    Take(event);
+    return true;
+  }
+
+  void WaitEvent(int32_t timeoutMs) override {
+    if (!FPending.empty()) return;
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, timeoutMs)) Translate(e);
+  }
+
+  [[nodiscard]] uint32_t GetTickCount() override {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return uint32_t(uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u);
+  }
+
+  [[nodiscard]] bool ApplicationActive() const override { return FActive; }
+
+  // --- keyboard and pointer
+
+  [[nodiscard]] bool KeyDown(uint16_t vk) const override { return vk < FKeys.size() && FKeys[vk]; }
+
+  [[nodiscard]] bool MouseButtonDown(TMouseButton button) const override { return FButtons[size_t(button)]; }
+
+  [[nodiscard]] TPoint CursorPos() const override { return FCursor; }
+
+  void ShowSystemCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+
+  void ConfineCursor(bool confine) override {
+    FConfine = confine;
+    ApplyConfinement();
+  }
+
+  // --- audio
+
+  bool OpenAudio() override {
+    if (FAudioTried) return FAudioOpen;
+    FAudioTried = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (Mix_OpenAudio(kMixRate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return false;
+    }
+    Mix_AllocateChannels(kChannels);
+    FAudioOpen = true;
+    return true;
+  }
+
+  [[nodiscard]] bool AudioOpen() const override { return FAudioOpen; }
+
+  TSoundId LoadSound(const std::vector<uint8_t>& wav) override {
+    if (!FAudioOpen || wav.empty()) return -1;
+    SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), int(wav.size()));
+    if (!rw) return -1;
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+    if (!chunk) return -1;
+    FSounds.push_back(chunk);
+    return TSoundId(FSounds.size() - 1);
+  }
+
+  void FreeSound(TSoundId sound) override {
+    Mix_Chunk* chunk = Chunk(sound);
+    if (!chunk) return;
+    for (int ch = 0; ch < kChannels; ++ch)
+      if (FChannelSound[ch] == sound) {
+        Mix_HaltChannel(ch);
+        FChannelSound[ch] = -1;
+      }
+    Mix_FreeChunk(chunk);
+    FSounds[size_t(sound)] = nullptr;
+  }
+
+  TVoiceId PlayVoice(TSoundId sound, TVoiceId voice, int32_t pan, int32_t volume, bool loop) override {
+    Mix_Chunk* chunk = Chunk(sound);
+    if (!chunk || voice < -1 || voice >= kChannels) return -1;
+    if (voice == -1) {
+      for (int ch = 0; ch < kChannels && voice == -1; ++ch)
+        if (!Mix_Playing(ch)) voice = ch;
+      if (voice == -1) return -1;
+    }
+    // Level and balance first, so the copy never starts at the previous copy's settings.
+    Mix_Volume(voice, Gain(volume, MIX_MAX_VOLUME));
+    SetPanning(voice, pan);
+    if (Mix_PlayChannel(voice, chunk, loop ? -1 : 0) < 0) return -1;
+    FChannelSound[voice] = sound;
+    return voice;
+  }
+
+  void StopVoice(TVoiceId voice) override {
+    if (FAudioOpen && voice >= 0 && voice < kChannels) Mix_HaltChannel(voice);
+  }
+
+  [[nodiscard]] bool VoicePlaying(TVoiceId voice) const override {
+    return FAudioOpen && voice >= 0 && voice < kChannels && Mix_Playing(voice) != 0;
+  }
+
+  [[nodiscard]] TSoundId VoiceSound(TVoiceId voice) const override {
+    return VoicePlaying(voice) ? FChannelSound[voice] : -1;
+  }
+
+  void SetVoicePan(TVoiceId voice, int32_t pan) override {
+    if (VoicePlaying(voice)) SetPanning(voice, pan);
+  }
+
+  void SetVoiceVolume(TVoiceId voice, int32_t volume) override {
+    if (VoicePlaying(voice)) Mix_Volume(voice, Gain(volume, MIX_MAX_VOLUME));
+  }
+
+  // --- application services
+
+  void MessageBox(const std::string& text, const std::string& caption) override {
+    // A grabbed pointer could not reach the box's button.
+    const bool grabbed = FConfine;
+    if (grabbed) {
+      FConfine = false;
+      ApplyConfinement();
+    }
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), FWindow);
+    DropFocusEvents();
+    if (grabbed) {
+      FConfine = true;
+      ApplyConfinement();
+    }
+  }
+
+  bool StartProgram(const std::string& path) override {
+    posix_spawnattr_t attr;
+    if (posix_spawnattr_init(&attr) != 0) return false;
+    // Its own session: the started tool outlives the game and its terminal.
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, path.c_str(), nullptr, &attr, argv, environ);
+    posix_spawnattr_destroy(&attr);
+    return rc == 0;
+  }
+
+ private:
+  // The box took the focus from the window and gave it back: the application stayed active, as
+  // a box of its own does not deactivate it.
+  void DropFocusEvents() {
+    SDL_PumpEvents();
+    std::vector<SDL_Event> keep;
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) > 0)
+      if (e.window.event != SDL_WINDOWEVENT_FOCUS_LOST && e.window.event != SDL_WINDOWEVENT_FOCUS_GAINED)
+        keep.push_back(e);
+    for (SDL_Event& k : keep) SDL_PushEvent(&k);
+  }
+
+  void CreateWindow(bool fullScreen) {
+    // Made at the desktop's size too, so that it covers the screen even where no window manager
+    // carries out the full-screen request.
+    SDL_DisplayMode desktop{};
+    if (fullScreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0)
+      FWindow = SDL_CreateWindow(FTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desktop.w, desktop.h,
+                                 SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+    // Only when no full screen can be had: a window of the surface's size.
+    if (!FWindow)
+      FWindow = SDL_CreateWindow(FTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, FMode.Width,
+                                 FMode.Height, 0);
+    if (!FWindow) RaiseDisplay();
+    SDL_StartTextInput();
+  }
+
+  void SetFullScreen(bool fullScreen) {
+    const bool now = (SDL_GetWindowFlags(FWindow) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (now != fullScreen) SDL_SetWindowFullscreen(FWindow, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  }
+
+  void CreateRenderer(bool vsync) {
+    if (FTexture) SDL_DestroyTexture(FTexture);
+    FTexture = nullptr;
+    if (FRenderer) SDL_DestroyRenderer(FRenderer);
+    const uint32_t pacing = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    FRenderer = SDL_CreateRenderer(FWindow, -1, SDL_RENDERER_ACCELERATED | pacing);
+    if (!FRenderer) FRenderer = SDL_CreateRenderer(FWindow, -1, SDL_RENDERER_SOFTWARE | pacing);
+    if (!FRenderer) RaiseDisplay();
+  }
+
+  void CreateTexture(int32_t width, int32_t height) {
+    if (FTexture) SDL_DestroyTexture(FTexture);
+    FTexture = SDL_CreateTexture(FRenderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!FTexture) RaiseDisplay();
+    FTextureSize = TPoint{width, height};
+  }
+
+  // The surface's letterboxed place in the window, in window coordinates.
+  [[nodiscard]] SDL_Rect Viewport() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(FWindow, &w, &h);
+    const double scale = std::min(double(w) / FMode.Width, double(h) / FMode.Height);
+    const int vw = std::max(1, int(std::lround(FMode.Width * scale)));
+    const int vh = std::max(1, int(std::lround(FMode.Height * scale)));
+    return SDL_Rect{(w - vw) / 2, (h - vh) / 2, vw, vh};
+  }
+
+  void ApplyConfinement() {
+    if (!FWindow) return;  // applied when the window is made
+    if (FConfine) {
+      const SDL_Rect r = Viewport();
+      SDL_SetWindowMouseRect(FWindow, &r);
+      SDL_SetWindowGrab(FWindow, SDL_TRUE);
+    } else {
+      SDL_SetWindowGrab(FWindow, SDL_FALSE);
+      SDL_SetWindowMouseRect(FWindow, nullptr);
+    }
+  }
+
+  [[nodiscard]] TPoint Clamp(int x, int y) const {
+    return TPoint{std::clamp(x, 0, FMode.Width - 1), std::clamp(y, 0, FMode.Height - 1)};
+  }
+
+  // Where the pointer is now, for a display that has just started.
+  void FetchCursor() {
+    int wx = 0, wy = 0;
+    SDL_GetMouseState(&wx, &wy);
+    float lx = 0, ly = 0;
+    SDL_RenderWindowToLogical(FRenderer, wx, wy, &lx, &ly);
+    FCursor = Clamp(int(lx), int(ly));
+  }
+
+  [[nodiscard]] TShiftState Shift() const {
+    const SDL_Keymod mod = SDL_GetModState();
+    TShiftState s;
+    s.ssShift = (mod & KMOD_SHIFT) != 0;
+    s.ssCtrl = (mod & KMOD_CTRL) != 0;
+    s.ssAlt = (mod & KMOD_ALT) != 0;
+    s.ssLeft = (FHeld & SDL_BUTTON_LMASK) != 0;
+    s.ssRight = (FHeld & SDL_BUTTON_RMASK) != 0;
+    s.ssMiddle = (FHeld & SDL_BUTTON_MMASK) != 0;
+    return s;
+  }
+
+  void Queue(TEvent::TKind kind) {
+    TEvent ev;
+    ev.Kind = kind;
+    FPending.push_back(ev);
+  }
+
+  void QueueChar(char c) {
+    TEvent ev;
+    ev.Kind = TEvent::TKind::Char;
+    ev.Char = c;
+    FPending.push_back(ev);
+  }
+
+  // Activation changes only: focus and minimising both report the same change twice.
+  void QueueActive(bool active) {
+    if (active == FActiveQueued) return;
+    FActiveQueued = active;
+    Queue(active ? TEvent::TKind::Activate : TEvent::TKind::Deactivate);
+  }
+
+  // Turns one SDL event into none, one or several of ours.
+  void Translate(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT: Queue(TEvent::TKind::Quit); break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const bool down = e.type == SDL_KEYDOWN;
+        const uint16_t vk = VirtualKey(e.key.keysym.sym);
+        if (vk != 0 && !e.key.repeat) {
+          TEvent ev;
+          ev.Kind = down ? TEvent::TKind::KeyDown : TEvent::TKind::KeyUp;
+          ev.Key = vk;
+          ev.Shift = Shift();
+          FPending.push_back(ev);
+        }
+        // Held keys repeat their character, as typing does.
+        if (down)
+          if (const char c = ControlChar(e.key.keysym.sym)) QueueChar(c);
+        break;
+      }
+      case SDL_TEXTINPUT:
+        for (const char* p = e.text.text; *p; ++p) {
+          const auto c = static_cast<unsigned char>(*p);
+          if (c >= 0x20 && c < 0x7F) QueueChar(char(c));
+        }
+        break;
+      case SDL_MOUSEMOTION: {
+        TEvent ev;
+        ev.Kind = TEvent::TKind::MouseMove;
+        const TPoint p = Clamp(e.motion.x, e.motion.y);
+        ev.X = p.X;
+        ev.Y = p.Y;
+        ev.Shift = Shift();
+        FPending.push_back(ev);
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        const auto button = Button(e.button.button);
+        if (!button) break;
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        const uint32_t mask = SDL_BUTTON(e.button.button);
+        FHeld = down ? (FHeld | mask) : (FHeld & ~mask);
+        TEvent ev;
+        ev.Kind = down ? TEvent::TKind::MouseDown : TEvent::TKind::MouseUp;
+        ev.Button = *button;
+        ev.Shift = Shift();
+        ev.Shift.ssDouble = down && e.button.clicks == 2;
+        const TPoint p = Clamp(e.button.x, e.button.y);
+        ev.X = p.X;
+        ev.Y = p.Y;
+        FPending.push_back(ev);
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+          case SDL_WINDOWEVENT_RESTORED: QueueActive(true); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+          case SDL_WINDOWEVENT_MINIMIZED: QueueActive(false); break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED: ApplyConfinement(); break;
+          default: break;
+        }
+        break;
+      default: break;
+    }
+  }
+
+  // The machine's state as the program sees it follows the events it has taken.
+  void Take(const TEvent& e) {
+    using K = TEvent::TKind;
+    switch (e.Kind) {
+      case K::KeyDown:
+      case K::KeyUp:
+        if (e.Key < FKeys.size()) FKeys[e.Key] = e.Kind == K::KeyDown;
+        break;
+      case K::MouseDown:
+      case K::MouseUp:
+        FButtons[size_t(e.Button)] = e.Kind == K::MouseDown;
+        FCursor = TPoint{e.X, e.Y};
+        break;
+      case K::MouseMove: FCursor = TPoint{e.X, e.Y}; break;
+      case K::Activate: FActive = true; break;
+      case K::Deactivate: FActive = false; break;
+      default: break;
+    }
+  }
+
+  void SetPanning(int channel, int32_t pan) {
+    // A positive pan lowers the left channel, a negative one the right.
+    const int left = pan > 0 ? Gain(-pan, 255) : 255;
+    const int right = pan < 0 ? Gain(pan, 255) : 255;
+    Mix_SetPanning(channel, uint8_t(left), uint8_t(right));
+  }
+
+  [[nodiscard]] Mix_Chunk* Chunk(TSoundId sound) const {
+    if (!FAudioOpen || sound < 0 || size_t(sound) >= FSounds.size()) return nullptr;
+    return FSounds[size_t(sound)];
+  }
+
+  std::string FTitle;
+  SDL_Window* FWindow = nullptr;
+  SDL_Renderer* FRenderer = nullptr;
+  SDL_Texture* FTexture = nullptr;
+  TPoint FTextureSize;
+  TDisplayMode FMode;
+  bool FVSync = false;
+  bool FDisplayStarted = false;
+  bool FFullScreenNow = false;
+  bool FConfine = false;
+
+  std::deque<TEvent> FPending;
+  bool FActive = true;
+  bool FActiveQueued = true;
+  std::array<bool, 256> FKeys{};
+  std::array<bool, 3> FButtons{};
+  uint32_t FHeld = 0;  // buttons held, as translated
+  TPoint FCursor{400, 300};
+
+  bool FAudioTried = false;
+  bool FAudioOpen = false;
+  std::vector<Mix_Chunk*> FSounds;
+  std::array<TSoundId, kChannels> FChannelSound{};
+};
+}  // namespace
+
+std::unique_ptr<TBackend> CreateSdlBackend(const std::string& windowTitle) {
+  return std::make_unique<TSdlBackend>(windowTitle);
+}

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The real backend in a real X server: the 800x600 surface fills a 1024x768 screen (scaled by 1.28),
+# shows the demo's colours where they belong, and the pointer reaches the surface's far corner.
+set -euo pipefail
+build_dir=${2:?usage: platform_smoke.sh DIST_DIR BUILD_DIR}
+demo="$build_dir/tests/e2e/smoke_demo"
+[[ -x "$demo" ]] || { echo "missing $demo"; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=""
+demo_pid=""
+cleanup() {
+  [[ -n "$demo_pid" ]] && kill "$demo_pid" 2>/dev/null || true
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A free display number: no lock file and no socket.
+display=""
+for n in $(seq 91 140); do
+  if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=$n; break; fi
+done
+[[ -n "$display" ]] || { echo "no free X display"; exit 1; }
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$display"
+for _ in $(seq 100); do
+  xdpyinfo >/dev/null 2>&1 && break
+  [[ -e /tmp/.X11-unix/X$display ]] && xdotool getmouselocation >/dev/null 2>&1 && break
+  sleep 0.1
+done
+
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$demo" >"$work/out" 2>"$work/err" &
+demo_pid=$!
+for _ in $(seq 100); do
+  grep -q presented "$work/out" && break
+  kill -0 "$demo_pid" 2>/dev/null || break
+  sleep 0.1
+done
+grep -q presented "$work/out" || { echo "demo showed nothing"; cat "$work/out" "$work/err"; exit 1; }
+
+xdotool mousemove 1023 767
+sleep 0.4
+shot=${SMOKE_SHOT:-$work/shot.png}
+import -window root "$shot"
+
+status=0
+wait "$demo_pid" || status=$?
+demo_pid=""
+cat "$work/out"
+[[ $status -eq 0 ]] || { echo "demo exited $status"; cat "$work/err"; exit 1; }
+
+fail=0
+expect() {  # expect LABEL LINE: a line the demo printed
+  grep -qx "$2" "$work/out" || { echo "FAIL $1: expected '$2'"; fail=1; }
+}
+expect "desktop size before the full screen" "desktop 1024x768"
+expect "screen size while full screen" "screen 800x600"
+expect "pointer confined to the surface's far corner" "cursor 799 599"
+
+# Channels as "R G B" (0..255), whatever notation ImageMagick prints.
+rgb() { convert "$1" -format "%[fx:int(255*r+0.5)] %[fx:int(255*g+0.5)] %[fx:int(255*b+0.5)]" info:; }
+check() {  # check X Y NAME: screen pixel (X, Y) shows the colour NAME (16-bit colour: a few steps off)
+  local got want
+  got=$(rgb "$shot[1x1+$1+$2]")
+  want=$(rgb "xc:$3")
+  read -r gr gg gb <<<"$got"
+  read -r wr wg wb <<<"$want"
+  local d
+  for d in $((gr - wr)) $((gg - wg)) $((gb - wb)); do
+    if (( d < -4 || d > 4 )); then echo "FAIL pixel ($1,$2): got $got, want $3 ($want)"; fail=1; return; fi
+  done
+}
+# Surface rectangles scaled by 1.28: red (0,0)-(100,100) -> (0,0)-(128,128), and so on.
+check 2 2 red
+check 125 125 red
+check 50 704 yellow
+check 960 704 lime
+check 1021 765 lime
+check 512 384 white
+check 450 322 white
+check 574 446 white
+check 300 200 blue
+check 135 135 blue
+check 1000 100 blue
+exit $fail
