@@ -1,5 +1,6 @@
 #include "platform/Archive.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -60,6 +61,10 @@ class TReader {
   void ExpectEnd() {
     if (FPos != FBytes.size()) Fail("unexpected bytes after the last item");
   }
+  // A count that the remaining bytes can hold at least, so a forged count reserves no memory.
+  [[nodiscard]] size_t Plausible(uint32_t count, size_t minItemSize) const {
+    return std::min<size_t>(count, (FBytes.size() - FPos) / minItemSize);
+  }
   [[noreturn]] void Fail(const std::string& why) const { throw EArchiveError("Archive \"" + FWhat + "\": " + why); }
 
  private:
@@ -97,7 +102,11 @@ class TWriter {
   std::vector<uint8_t> FOut;
 };
 
-std::string ReadName(TReader& r) { return r.Text(r.U16("name length"), "name"); }
+std::string ReadName(TReader& r, uint32_t item) {
+  const uint16_t n = r.U16("name length");
+  if (n > 255) r.Fail("item " + std::to_string(item) + " has a name longer than 255 bytes");
+  return r.Text(n, "name");
+}
 
 }  // namespace
 
@@ -106,10 +115,10 @@ std::vector<TPictureRecord> ParsePictures(const std::vector<uint8_t>& bytes, con
   r.Magic(PictureMagic, "picture archive");
   const uint32_t count = r.Count();
   std::vector<TPictureRecord> items;
-  items.reserve(count);
+  items.reserve(r.Plausible(count, 2 + 4 + 4 + 1 + 4 + 1 + 4));
   for (uint32_t i = 0; i < count; ++i) {
     TPictureRecord item;
-    item.Name = ReadName(r);
+    item.Name = ReadName(r, i);
     item.PatternWidth = r.I32("pattern width");
     item.PatternHeight = r.I32("pattern height");
     if (item.PatternWidth < 0 || item.PatternWidth > MaxPictureSide || item.PatternHeight < 0 ||
@@ -135,10 +144,10 @@ std::vector<TWaveRecord> ParseWaves(const std::vector<uint8_t>& bytes, const std
   r.Magic(WaveMagic, "wave archive");
   const uint32_t count = r.Count();
   std::vector<TWaveRecord> items;
-  items.reserve(count);
+  items.reserve(r.Plausible(count, 2 + 1 + 4 + 4 + 4));
   for (uint32_t i = 0; i < count; ++i) {
     TWaveRecord item;
-    item.Name = ReadName(r);
+    item.Name = ReadName(r, i);
     const uint8_t looped = r.U8("looped flag");
     if (looped > 1) r.Fail("item " + std::to_string(i) + " has a bad looped flag");
     item.Looped = looped != 0;

@@ -1,0 +1,266 @@
+// The four draws of a picture item: plain (keyed by opaque runs), stretched, rotated and rotated-additive.
+//
+// Stretched and rotated draws map each destination pixel centre back into the scaled picture and
+// take the source pixel that contains it. Quarter turns are separable and done with exact integer
+// steps, so they match the stretched draw pixel for pixel; other angles visit per row only the span
+// that the turned rectangle covers.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "platform/ImagesSpans.h"
+
+namespace {
+
+// Plain copy of a source pixel.
+struct TCopy {
+  void operator()(TPixel& d, TPixel s) const { d = s; }
+};
+
+// Copy that leaves the transparent colour out.
+struct TKeyedCopy {
+  TPixel Key;
+  void operator()(TPixel& d, TPixel s) const {
+    if (s != Key) d = s;
+  }
+};
+
+// Per-channel saturating addition of s * Weight / 256, in RGB565 channel units.
+struct TAdd {
+  int32_t Weight;
+  void operator()(TPixel& d, TPixel s) const {
+    const int32_t r = std::min(31, (d >> 11) + (((s >> 11) * Weight) >> 8));
+    const int32_t g = std::min(63, ((d >> 5) & 63) + ((((s >> 5) & 63) * Weight) >> 8));
+    const int32_t b = std::min(31, (d & 31) + (((s & 31) * Weight) >> 8));
+    d = TPixel((r << 11) | (g << 5) | b);
+  }
+};
+
+// Addition where the transparent colour adds nothing.
+struct TKeyedAdd {
+  TPixel Key;
+  TAdd Add;
+  void operator()(TPixel& d, TPixel s) const {
+    if (s != Key) Add(d, s);
+  }
+};
+
+// Integral bounds [first, last) cut to [0, limit); false when empty (also for NaN).
+bool ClipRange(double first, double last, int32_t limit, int32_t& p0, int32_t& p1) {
+  if (!(first < last) || !(last > 0) || !(first < double(limit))) return false;
+  p0 = first > 0 ? int32_t(first) : 0;
+  p1 = last < double(limit) ? int32_t(last) : limit;
+  return p0 < p1;
+}
+
+// One destination axis of a quarter-turn draw: along it, t = Sign * (p + 0.5 - Base) + Offset runs
+// over the scaled picture's length Length, and source index floor(t * Source / Length) is wanted.
+struct TAxis {
+  int32_t Base;
+  int32_t Sign;
+  double Offset;
+  int64_t Length;
+  int32_t Source;
+
+  // The destination pixels whose centre falls in 0 <= t < Length, cut to [0, limit).
+  bool Range(int32_t limit, int32_t& p0, int32_t& p1) const {
+    const double b = double(Base) - 0.5;
+    if (Sign > 0) return ClipRange(std::ceil(b - Offset), std::ceil(b - Offset + double(Length)), limit, p0, p1);
+    return ClipRange(std::floor(b + Offset - double(Length)) + 1, std::floor(b + Offset) + 1, limit, p0, p1);
+  }
+
+  // Source index times scale for each of the n pixels from p0 on.
+  void Map(int32_t p0, int32_t n, int32_t scale, int32_t* out) const {
+    const double t0 = Sign * (double(p0) + 0.5 - double(Base)) + Offset;
+    const double t2 = 2 * t0;
+    const int32_t last = Source - 1;
+    if (t2 == std::floor(t2) && std::fabs(t2) * double(Source) < 0x1p62) {
+      // Exact: index = floor(T * Source / (2 * Length)) with T = 2t stepping by 2 * Sign.
+      const int64_t den = 2 * Length, step = 2 * int64_t(Source);
+      const int64_t num = int64_t(t2) * Source;
+      int64_t q = num / den, r = num % den;
+      if (r < 0) r += den, --q;
+      const int64_t qs = step / den, rs = step % den;
+      for (int32_t k = 0; k < n; ++k) {
+        out[k] = int32_t(std::clamp<int64_t>(q, 0, last)) * scale;
+        if (Sign > 0) {
+          q += qs, r += rs;
+          if (r >= den) r -= den, ++q;
+        } else {
+          q -= qs, r -= rs;
+          if (r < 0) r += den, --q;
+        }
+      }
+      return;
+    }
+    for (int32_t k = 0; k < n; ++k) {
+      const double idx = std::floor((t0 + Sign * double(k)) * double(Source) / double(Length));
+      out[k] = int32_t(std::clamp(idx, 0.0, double(last))) * scale;
+    }
+  }
+};
+
+// Reused index tables of the quarter-turn draws.
+thread_local std::vector<int32_t> GColumns, GRows;
+
+// A draw turned by `quarter` quarter turns clockwise: the picture of size (w, h), whose point
+// (ox, oy) lies on (x, y), sampled from `src` (a pattern of `picture`) at each covered pixel.
+template <class TOp>
+void DrawQuarter(TSurface& dest, const TSurface& picture, const TRect& src, int32_t x, int32_t y, int64_t w,
+                 int64_t h, double ox, double oy, int32_t quarter, TOp op) {
+  const int32_t pw = src.Width(), ph = src.Height(), pitch = picture.Width();
+  const bool even = quarter % 2 == 0;
+  // Columns run along the picture's x for 0 and 2 quarter turns, along its y for 1 and 3.
+  const TAxis col = even ? TAxis{x, quarter == 0 ? 1 : -1, ox, w, pw} : TAxis{x, quarter == 1 ? -1 : 1, oy, h, ph};
+  const TAxis row = even ? TAxis{y, quarter == 0 ? 1 : -1, oy, h, ph} : TAxis{y, quarter == 1 ? 1 : -1, ox, w, pw};
+  int32_t x0, x1, y0, y1;
+  if (!col.Range(dest.Width(), x0, x1) || !row.Range(dest.Height(), y0, y1)) return;
+  GColumns.resize(size_t(x1 - x0));
+  GRows.resize(size_t(y1 - y0));
+  col.Map(x0, x1 - x0, even ? 1 : pitch, GColumns.data());
+  row.Map(y0, y1 - y0, even ? pitch : 1, GRows.data());
+  const TPixel* base = picture.Row(src.Top) + src.Left;
+  const int32_t* cols = GColumns.data();
+  for (int32_t py = y0; py < y1; ++py) {
+    const TPixel* s = base + GRows[size_t(py - y0)];
+    TPixel* d = dest.Row(py) + x0;
+    for (int32_t k = 0, n = x1 - x0; k < n; ++k) op(d[k], s[cols[k]]);
+  }
+}
+
+// Sine and cosine of angle/256 of a turn, exact at the quarter turns.
+struct TTurnTable {
+  std::array<double, 256> Sin{}, Cos{};
+  TTurnTable() {
+    for (int i = 0; i < 256; ++i) {
+      Sin[i] = std::sin(i * (2 * M_PI / 256));
+      Cos[i] = std::cos(i * (2 * M_PI / 256));
+    }
+    for (int q = 0; q < 4; ++q) {
+      const double s[4] = {0, 1, 0, -1}, c[4] = {1, 0, -1, 0};
+      Sin[q * 64] = s[q];
+      Cos[q * 64] = c[q];
+    }
+  }
+};
+const TTurnTable GTurn;
+
+// Turned draw at any angle. A destination pixel centre at (u, v) from the pivot maps to the scaled
+// picture's point a = c*u + s*v + ox, b = -s*u + c*v + oy; it is drawn when 0 <= a < w and 0 <= b < h.
+template <class TOp>
+void DrawTurned(TSurface& dest, const TSurface& picture, const TRect& src, int32_t x, int32_t y, int64_t w,
+                int64_t h, double ox, double oy, int32_t angle, TOp op) {
+  const double c = GTurn.Cos[size_t(angle)], s = GTurn.Sin[size_t(angle)];
+  const double W = double(w), H = double(h);
+  // Rows that the turned rectangle reaches: its corners' screen y.
+  double top = 1e300, bottom = -1e300;
+  for (double da : {-ox, W - ox})
+    for (double db : {-oy, H - oy}) {
+      const double sy = s * da + c * db;
+      top = std::min(top, sy);
+      bottom = std::max(bottom, sy);
+    }
+  int32_t y0, y1;
+  const double yb = double(y) - 0.5;
+  if (!ClipRange(std::ceil(yb + top), std::floor(yb + bottom) + 1, dest.Height(), y0, y1)) return;
+
+  const int32_t pw = src.Width(), ph = src.Height(), pitch = picture.Width();
+  const double kx = double(pw) / W, ky = double(ph) / H;
+  const double ic = 1 / c, is = 1 / s;
+  constexpr double One = 4294967296.0;  // 32.32 fixed point for the source position along a row
+  const int64_t dsx = std::llround(c * kx * One), dsy = std::llround(-s * ky * One);
+  const int64_t maxX = int64_t(pw) - 1, maxY = int64_t(ph) - 1;
+  const TPixel* base = picture.Row(src.Top) + src.Left;
+  const double xb = double(x) - 0.5;
+  for (int32_t py = y0; py < y1; ++py) {
+    const double v = double(py) + 0.5 - double(y);
+    const double a0 = s * v + ox, b0 = c * v + oy;  // a = c*u + a0, b = -s*u + b0
+    // 0 <= a < W and 0 <= b < H, each solved for u.
+    double ua = -a0 * ic, ua2 = (W - a0) * ic;
+    double ub = b0 * is, ub2 = (b0 - H) * is;
+    if (ua > ua2) std::swap(ua, ua2);
+    if (ub > ub2) std::swap(ub, ub2);
+    const double ulo = std::max(ua, ub), uhi = std::min(ua2, ub2);
+    int32_t x0, x1;
+    if (!ClipRange(std::ceil(ulo + xb), std::ceil(uhi + xb), dest.Width(), x0, x1)) continue;
+    const double u0 = double(x0) + 0.5 - double(x);
+    int64_t fx = std::llround((c * u0 + a0) * kx * One), fy = std::llround((-s * u0 + b0) * ky * One);
+    TPixel* d = dest.Row(py);
+    for (int32_t px = x0; px < x1; ++px, fx += dsx, fy += dsy) {
+      const int64_t sx = std::clamp<int64_t>(fx >> 32, 0, maxX), sy = std::clamp<int64_t>(fy >> 32, 0, maxY);
+      op(d[px], base[sy * pitch + sx]);
+    }
+  }
+}
+
+template <class TOp>
+void DrawAnyAngle(TSurface& dest, const TSurface& picture, const TRect& src, int32_t x, int32_t y, int64_t w,
+                  int64_t h, double ox, double oy, int32_t angle, TOp op) {
+  if (angle % 64 == 0)
+    DrawQuarter(dest, picture, src, x, y, w, h, ox, oy, angle / 64, op);
+  else
+    DrawTurned(dest, picture, src, x, y, w, h, ox, oy, angle, op);
+}
+
+}  // namespace
+
+void TPictureCollectionItem::Draw(TSurface& dest, int32_t x, int32_t y, int32_t pattern) const {
+  const TRect src = PatternRect(pattern);
+  if (src.Width() <= 0 || src.Height() <= 0) return;
+  const int64_t x0 = std::max<int64_t>(x, 0), x1 = std::min<int64_t>(int64_t(x) + src.Width(), dest.Width());
+  const int64_t y0 = std::max<int64_t>(y, 0), y1 = std::min<int64_t>(int64_t(y) + src.Height(), dest.Height());
+  if (x0 >= x1 || y0 >= y1) return;
+  // Visible source columns [cl, cr) of the pattern.
+  const uint32_t cl = uint32_t(x0 - x), cr = uint32_t(x1 - x);
+  const size_t firstRow = size_t(pattern) * size_t(src.Height());
+  for (int64_t py = y0; py < y1; ++py) {
+    const int32_t r = int32_t(py - y);
+    const TPixel* s = FPicture.Row(src.Top + r) + src.Left;
+    TPixel* d = dest.Row(int32_t(py));
+    if (!FTransparent) {
+      std::memcpy(d + x0, s + cl, size_t(cr - cl) * sizeof(TPixel));
+      continue;
+    }
+    const auto* run = FSpans->Runs.data() + FSpans->RowStart[firstRow + size_t(r)];
+    const auto* end = FSpans->Runs.data() + FSpans->RowStart[firstRow + size_t(r) + 1];
+    for (; run != end; ++run) {
+      const uint32_t a = std::max(run->X, cl), b = std::min(run->X + run->Len, cr);
+      if (a < b) std::memcpy(d + (x + int64_t(a)), s + a, size_t(b - a) * sizeof(TPixel));
+    }
+  }
+}
+
+void TPictureCollectionItem::StretchDraw(TSurface& dest, const TRect& r, int32_t pattern) const {
+  const TRect src = PatternRect(pattern);
+  const int64_t w = int64_t(r.Right) - r.Left, h = int64_t(r.Bottom) - r.Top;
+  if (src.Width() <= 0 || src.Height() <= 0 || w <= 0 || h <= 0) return;
+  if (FTransparent)
+    DrawQuarter(dest, FPicture, src, r.Left, r.Top, w, h, 0, 0, 0, TKeyedCopy{FKey});
+  else
+    DrawQuarter(dest, FPicture, src, r.Left, r.Top, w, h, 0, 0, 0, TCopy{});
+}
+
+void TPictureCollectionItem::DrawRotate(TSurface& dest, int32_t x, int32_t y, int32_t w, int32_t h,
+                                        int32_t pattern, double cx, double cy, int32_t angle) const {
+  const TRect src = PatternRect(pattern);
+  if (src.Width() <= 0 || src.Height() <= 0 || w <= 0 || h <= 0) return;
+  const double ox = cx * w, oy = cy * h;
+  if (FTransparent)
+    DrawAnyAngle(dest, FPicture, src, x, y, w, h, ox, oy, angle & 255, TKeyedCopy{FKey});
+  else
+    DrawAnyAngle(dest, FPicture, src, x, y, w, h, ox, oy, angle & 255, TCopy{});
+}
+
+void TPictureCollectionItem::DrawRotateAdd(TSurface& dest, int32_t x, int32_t y, int32_t w, int32_t h,
+                                           int32_t pattern, double cx, double cy, int32_t angle,
+                                           int32_t alpha) const {
+  const TRect src = PatternRect(pattern);
+  if (src.Width() <= 0 || src.Height() <= 0 || w <= 0 || h <= 0 || alpha <= 0) return;
+  const TAdd add{alpha >= 255 ? 256 : alpha};
+  const double ox = cx * w, oy = cy * h;
+  if (FTransparent)
+    DrawAnyAngle(dest, FPicture, src, x, y, w, h, ox, oy, angle & 255, TKeyedAdd{FKey, add});
+  else
+    DrawAnyAngle(dest, FPicture, src, x, y, w, h, ox, oy, angle & 255, add);
+}

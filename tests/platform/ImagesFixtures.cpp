@@ -1,0 +1,138 @@
+#include "tests/platform/ImagesFixtures.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include <jpeglib.h>
+
+namespace fixtures {
+namespace {
+
+void Put16(std::vector<uint8_t>& b, uint32_t v) {
+  b.push_back(uint8_t(v));
+  b.push_back(uint8_t(v >> 8));
+}
+void Put32(std::vector<uint8_t>& b, uint32_t v) {
+  Put16(b, v & 0xFFFF);
+  Put16(b, v >> 16);
+}
+
+}  // namespace
+
+TPixel PixelOf(char c) {
+  if (c == '.') return 0;
+  if (c == '#') return ColorToPixel(Key);
+  return TPixel(0x0841 * (c - 'A' + 1) + 0x20);
+}
+
+TSurface Grid(const std::vector<std::string>& rows) {
+  TSurface s(rows.empty() ? 0 : int32_t(rows[0].size()), int32_t(rows.size()));
+  for (int32_t y = 0; y < s.Height(); ++y)
+    for (int32_t x = 0; x < s.Width(); ++x) s.At(x, y) = PixelOf(rows[size_t(y)][size_t(x)]);
+  return s;
+}
+
+std::vector<std::string> Show(const TSurface& s) {
+  std::map<TPixel, char> names;
+  for (char c : std::string(".#ABCDEFGHIJKLMNOPQRSTUVWXYZ")) names[PixelOf(c)] = c;
+  std::vector<std::string> out;
+  for (int32_t y = 0; y < s.Height(); ++y) {
+    std::string row;
+    for (int32_t x = 0; x < s.Width(); ++x) {
+      auto it = names.find(s.At(x, y));
+      row += it == names.end() ? '?' : it->second;
+    }
+    out.push_back(row);
+  }
+  return out;
+}
+
+std::vector<uint8_t> EncodeBmp(const std::vector<std::vector<TColor>>& rows, int bits, bool topDown) {
+  const uint32_t w = uint32_t(rows[0].size()), h = uint32_t(rows.size());
+  std::vector<TColor> palette;
+  if (bits == 8)
+    for (const auto& r : rows)
+      for (TColor c : r)
+        if (std::find(palette.begin(), palette.end(), c) == palette.end()) palette.push_back(c);
+  const uint32_t stride = (w * uint32_t(bits) / 8 + 3) & ~3u;
+  const uint32_t offset = 14 + 40 + uint32_t(palette.size()) * 4;
+  std::vector<uint8_t> b = {'B', 'M'};
+  Put32(b, offset + stride * h);
+  Put32(b, 0);
+  Put32(b, offset);
+  Put32(b, 40);
+  Put32(b, w);
+  Put32(b, topDown ? uint32_t(-int32_t(h)) : h);
+  Put16(b, 1);
+  Put16(b, uint16_t(bits));
+  Put32(b, 0);
+  Put32(b, stride * h);
+  Put32(b, 2835);
+  Put32(b, 2835);
+  Put32(b, uint32_t(palette.size()));
+  Put32(b, 0);
+  for (TColor c : palette) {
+    b.push_back(GetBValue(c));
+    b.push_back(GetGValue(c));
+    b.push_back(GetRValue(c));
+    b.push_back(0);
+  }
+  for (uint32_t i = 0; i < h; ++i) {
+    const auto& r = rows[topDown ? i : h - 1 - i];
+    const size_t start = b.size();
+    for (TColor c : r) {
+      if (bits == 8) {
+        b.push_back(uint8_t(std::find(palette.begin(), palette.end(), c) - palette.begin()));
+      } else {
+        b.push_back(GetBValue(c));
+        b.push_back(GetGValue(c));
+        b.push_back(GetRValue(c));
+      }
+    }
+    b.resize(start + stride, 0);
+  }
+  return b;
+}
+
+std::vector<uint8_t> EncodeJpeg(const std::vector<std::vector<TColor>>& rows, bool gray, int quality) {
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr err{};
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &out, &size);
+  cinfo.image_width = JDIMENSION(rows[0].size());
+  cinfo.image_height = JDIMENSION(rows.size());
+  cinfo.input_components = gray ? 1 : 3;
+  cinfo.in_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, quality, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<uint8_t> line;
+  for (const auto& r : rows) {
+    line.clear();
+    for (TColor c : r) {
+      line.push_back(GetRValue(c));
+      if (!gray) {
+        line.push_back(GetGValue(c));
+        line.push_back(GetBValue(c));
+      }
+    }
+    JSAMPROW p = line.data();
+    jpeg_write_scanlines(&cinfo, &p, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  std::vector<uint8_t> bytes(out, out + size);
+  jpeg_destroy_compress(&cinfo);
+  std::free(out);
+  return bytes;
+}
+
+std::vector<std::vector<TColor>> Flat(int w, int h, TColor c) {
+  return std::vector<std::vector<TColor>>(size_t(h), std::vector<TColor>(size_t(w), c));
+}
+
+}  // namespace fixtures
