@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "platform/backend/Headless.h"
+
+namespace {
+
+// The smallest RIFF WAVE header the backend accepts as a sound.
+std::vector<uint8_t> Wave() {
+  const char h[] = "RIFF\x24\0\0\0WAVEfmt ";
+  return std::vector<uint8_t>(h, h + sizeof h - 1);
+}
+
+class HeadlessTest : public ::testing::Test {
+ protected:
+  THeadlessBackend& B = UseHeadlessBackend();
+};
+
+TEST_F(HeadlessTest, VoicesAreReusedWhenFreeAndAddedWhenAllPlay) {
+  ASSERT_TRUE(B.OpenAudio());
+  const TSoundId a = B.LoadSound(Wave()), b = B.LoadSound(Wave());
+  ASSERT_GE(a, 0);
+  ASSERT_NE(a, b);
+  EXPECT_EQ(B.PlayVoice(a, -1, 100, -200, false), 0);
+  EXPECT_EQ(B.PlayVoice(b, -1, -100, 0, true), 1);
+  B.StopVoice(0);
+  EXPECT_EQ(B.PlayVoice(b, -1, 0, 0, false), 0);  // the stopped voice is free again
+  EXPECT_EQ(B.PlayVoice(a, 5, 0, 0, false), 5);   // a chosen voice
+  EXPECT_EQ(B.VoiceSound(1), b);
+  B.SetVoicePan(1, 7);
+  B.SetVoiceVolume(1, -70);
+  EXPECT_EQ(B.VoicePan(1), 7);
+  EXPECT_EQ(B.VoiceVolume(1), -70);
+
+  ASSERT_EQ(B.Sounds.size(), 5u);
+  const TSoundRecord& first = B.Sounds[0];
+  EXPECT_EQ(first.Action, TSoundRecord::TAction::Play);
+  EXPECT_EQ(first.Sound, a);
+  EXPECT_EQ(first.Voice, 0);
+  EXPECT_EQ(first.Pan, 100);
+  EXPECT_EQ(first.Volume, -200);
+  EXPECT_TRUE(B.Sounds[1].Loop);
+  EXPECT_EQ(B.Sounds[2].Action, TSoundRecord::TAction::Stop);
+  EXPECT_EQ(B.Sounds[2].Sound, a);
+
+  B.FinishVoices();
+  EXPECT_FALSE(B.VoicePlaying(1));
+  EXPECT_EQ(B.VoiceSound(1), -1);
+  B.StopVoice(1);  // already over: nothing to record
+  EXPECT_EQ(B.Sounds.size(), 5u);
+}
+
+TEST_F(HeadlessTest, FreeingASoundStopsItsVoices) {
+  ASSERT_TRUE(B.OpenAudio());
+  const TSoundId a = B.LoadSound(Wave());
+  B.PlayVoice(a, -1, 0, 0, true);
+  B.FreeSound(a);
+  EXPECT_FALSE(B.VoicePlaying(0));
+  EXPECT_EQ(B.PlayVoice(a, -1, 0, 0, false), -1);
+}
+
+TEST_F(HeadlessTest, WithoutADeviceOrAWaveNothingPlays) {
+  EXPECT_EQ(B.LoadSound(Wave()), -1);  // not opened yet
+  B.SetNoAudio(true);
+  EXPECT_FALSE(B.OpenAudio());
+  EXPECT_EQ(B.LoadSound(Wave()), -1);
+  EXPECT_EQ(B.PlayVoice(0, -1, 0, 0, false), -1);
+  EXPECT_TRUE(B.Sounds.empty());
+
+  THeadlessBackend& other = UseHeadlessBackend();
+  ASSERT_TRUE(other.OpenAudio());
+  EXPECT_EQ(other.LoadSound({'R', 'I', 'F', 'F'}), -1);
+  EXPECT_EQ(other.LoadSound(std::vector<uint8_t>(64, 0)), -1);
+}
+
+TEST_F(HeadlessTest, TakenEventsMoveThePointerAndTheButtons) {
+  B.PushMouseDown(10, 20, TMouseButton::mbMiddle);
+  EXPECT_FALSE(B.MouseButtonDown(TMouseButton::mbMiddle));
+  TEvent e;
+  ASSERT_TRUE(B.PollEvent(e));
+  EXPECT_TRUE(e.Shift.ssMiddle);
+  EXPECT_TRUE(B.MouseButtonDown(TMouseButton::mbMiddle));
+  EXPECT_EQ(B.CursorPos(), (TPoint{10, 20}));
+  B.PushMouseUp(30, 40, TMouseButton::mbMiddle);
+  ASSERT_TRUE(B.PollEvent(e));
+  EXPECT_FALSE(B.MouseButtonDown(TMouseButton::mbMiddle));
+  EXPECT_EQ(B.CursorPos(), (TPoint{30, 40}));
+  EXPECT_FALSE(B.PollEvent(e));
+}
+
+}  // namespace
