@@ -3,12 +3,13 @@
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
-#include <FL/Fl_Browser.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Native_File_Chooser.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Display.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
@@ -88,7 +89,8 @@ void StayOnTop(Fl_Window* win) {
 struct TFormWindow::TWidgets {
   Fl_Window* Window = nullptr;
   std::array<Fl_Input*, 4> Edits{};
-  Fl_Browser* Memo1 = nullptr;
+  Fl_Text_Display* Memo1 = nullptr;
+  Fl_Text_Buffer* MemoLines = nullptr;
   Fl_Check_Button* CheckBox1 = nullptr;
   Fl_Button* Button1 = nullptr;
 };
@@ -110,11 +112,16 @@ TFormWindow::TFormWindow(const std::string& settingsPath) : W(std::make_unique<T
   g1->end();
 
   Fl_Group* g2 = GroupBox(144, 112, 209, 113, "Status:");
-  W->Memo1 = new Fl_Browser(g2->x() + 8, g2->y() + 16, 193, 89);
+  // A read-only memo whose long lines wrap.
+  W->MemoLines = new Fl_Text_Buffer();
+  W->Memo1 = new Fl_Text_Display(g2->x() + 8, g2->y() + 16, 193, 89);
+  W->Memo1->buffer(W->MemoLines);
   W->Memo1->box(FL_BORDER_BOX);
   W->Memo1->color(ToFl(EditColor));
+  W->Memo1->textfont(FormFont);
   W->Memo1->textsize(FormFontSize);
-  W->Memo1->format_char(0);  // status lines are shown as they are
+  W->Memo1->scrollbar_width(14);
+  W->Memo1->wrap_mode(Fl_Text_Display::WRAP_AT_BOUNDS, 0);
   g2->end();
 
   Fl_Group* g3 = GroupBox(8, 136, 129, 145, "Proxy:");
@@ -163,11 +170,14 @@ TFormWindow::TFormWindow(const std::string& settingsPath) : W(std::make_unique<T
         else self->W->Window->hide();
       },
       this);
-  fl_message_hotspot(0);
+  fl_close = "OK";  // the error boxes have an OK button
   Form.FormCreate();
 }
 
-TFormWindow::~TFormWindow() { delete W->Window; }
+TFormWindow::~TFormWindow() {
+  delete W->Window;
+  delete W->MemoLines;
+}
 
 void TFormWindow::Show() {
   Fl_Window* win = W->Window;
@@ -191,11 +201,14 @@ void TFormWindow::SetEditState(TEditId edit, bool enabled, TColor color) {
   e->redraw();
 }
 
-void TFormWindow::MemoClear() { W->Memo1->clear(); }
+void TFormWindow::MemoClear() { W->MemoLines->text(""); }
 
 void TFormWindow::MemoAppend(const std::string& line) {
-  W->Memo1->add(line.c_str());
-  W->Memo1->bottomline(W->Memo1->size());
+  if (W->MemoLines->length() > 0) W->MemoLines->append("\n");
+  W->MemoLines->append(line.c_str());
+  // Keep the newest line in view.
+  W->Memo1->insert_position(W->MemoLines->length());
+  W->Memo1->show_insert_position();
 }
 
 void TFormWindow::SetButton1Enabled(bool enabled) {
