@@ -14,6 +14,10 @@ class TDXSound {
   // Opens the device (once); false when there is none.
   bool Initialize();
   [[nodiscard]] bool Initialized() const;
+
+ private:
+  bool FTried = false;
+  bool FOpen = false;
 };
 
 // One wave of a list: its sound, pan, volume, looping and the copies it plays.
@@ -50,7 +54,18 @@ class TWaveCollectionItem {
   int32_t FMaxPlaying;
   int32_t FPan = 0;
   TSoundId FSound = -1;
+  bool FUnusable = false;        // the backend refused the sound; the item stays silent
+  TBackend* FOwner = nullptr;    // the backend that holds FSound and FVoices
   std::vector<TVoiceId> FVoices;  // oldest first
+
+  // The backend to play on, or null when there is no device; forgets handles of a replaced backend.
+  TBackend* Device();
+  // Loads the sound on first use; false when it cannot be played.
+  bool EnsureLoaded(TBackend& backend);
+  // Drops voices that the backend has since given to another sound.
+  void ForgetReused(TBackend& backend);
+  // Starts the sound on a voice (-1: a new one) and files it as the newest copy.
+  void Start(TBackend& backend, TVoiceId voice, bool loop);
 };
 
 // An ordered list of waves, loaded from a wave archive and addressed by index.

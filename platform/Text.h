@@ -1,6 +1,7 @@
 #pragma once
 // Canvas text on a surface: a font by name, size in points at 96 dpi, bold or none, colour, clear brush.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -61,3 +62,6 @@ void SetTextObserver(std::function<void(const TTextRecord&)> observer);
 
 // Drops every cached rendering and open font (tests; shut-down).
 void ClearTextCache();
+
+// Renderings held in the cache now (bounded, whatever the game writes).
+[[nodiscard]] size_t CachedTextCount();
