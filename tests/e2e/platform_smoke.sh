@@ -40,6 +40,14 @@ for _ in $(seq 100); do
 done
 grep -q presented "$work/out" || { echo "demo showed nothing"; cat "$work/out" "$work/err"; exit 1; }
 
+window=$(xdotool search --name '^Smoke$')
+for _ in $(seq 50); do
+  grep -q restarted "$work/out" && break
+  sleep 0.1
+done
+grep -q restarted "$work/out" || { echo "the surface did not restart"; exit 1; }
+[[ $(xdotool search --name '^Smoke$') == "$window" ]] || { echo "FAIL the restart made a new window"; exit 1; }
+
 xdotool mousemove 1023 767
 sleep 0.4
 shot=${SMOKE_SHOT:-$work/shot.png}
@@ -57,19 +65,17 @@ expect() {  # expect LABEL LINE: a line the demo printed
 }
 expect "desktop size before the full screen" "desktop 1024x768"
 expect "screen size while full screen" "screen 800x600"
+expect "mixer voice plays and stops" "audio ok"
 expect "pointer confined to the surface's far corner" "cursor 799 599"
 
-# Channels as "R G B" (0..255), whatever notation ImageMagick prints.
-rgb() { convert "$1" -format "%[fx:int(255*r+0.5)] %[fx:int(255*g+0.5)] %[fx:int(255*b+0.5)]" info:; }
+declare -A colour=([red]="255 0 0" [yellow]="255 255 0" [lime]="0 255 0" [white]="255 255 255" [blue]="0 0 255")
 check() {  # check X Y NAME: screen pixel (X, Y) shows the colour NAME (16-bit colour: a few steps off)
-  local got want
-  got=$(rgb "$shot[1x1+$1+$2]")
-  want=$(rgb "xc:$3")
+  local got gr gg gb wr wg wb d
+  got=$(convert "$shot[1x1+$1+$2]" -format "%[fx:int(255*r+0.5)] %[fx:int(255*g+0.5)] %[fx:int(255*b+0.5)]" info:)
   read -r gr gg gb <<<"$got"
-  read -r wr wg wb <<<"$want"
-  local d
+  read -r wr wg wb <<<"${colour[$3]}"
   for d in $((gr - wr)) $((gg - wg)) $((gb - wb)); do
-    if (( d < -4 || d > 4 )); then echo "FAIL pixel ($1,$2): got $got, want $3 ($want)"; fail=1; return; fi
+    if (( d < -4 || d > 4 )); then echo "FAIL pixel ($1,$2): got $got, want $3"; fail=1; return; fi
   done
 }
 # Surface rectangles scaled by 1.28: red (0,0)-(100,100) -> (0,0)-(128,128), and so on.
@@ -84,4 +90,10 @@ check 574 446 white
 check 300 200 blue
 check 135 135 blue
 check 1000 100 blue
+
+# Without a display the backend refuses to start, with the reason.
+status=0
+env -u DISPLAY SDL_VIDEODRIVER=x11 "$demo" >/dev/null 2>"$work/err" || status=$?
+[[ $status -ne 0 ]] || { echo "FAIL started without a display"; fail=1; }
+grep -q "^Cannot start the display: " "$work/err" || { echo "FAIL no reason given:"; cat "$work/err"; fail=1; }
 exit $fail

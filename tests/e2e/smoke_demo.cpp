@@ -1,9 +1,51 @@
 // Shows known colours on the full-screen surface for a moment through the real backend and the
 // application loop, and prints what the platform measured, for tests/e2e/platform_smoke.sh.
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "platform/App.h"
 #include "platform/backend/Sdl.h"
+
+namespace {
+// A fifth of a second of 16-bit mono silence as a RIFF WAVE.
+std::vector<uint8_t> SilentWave() {
+  const uint32_t rate = 22050, bytes = rate / 5 * 2;
+  std::vector<uint8_t> w(44 + bytes, 0);
+  const auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&w[at], &v, 4); };
+  const auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&w[at], &v, 2); };
+  std::memcpy(&w[0], "RIFF", 4);
+  put32(4, 36 + bytes);
+  std::memcpy(&w[8], "WAVEfmt ", 8);
+  put32(16, 16);
+  put16(20, 1);
+  put16(22, 1);
+  put32(24, rate);
+  put32(28, rate * 2);
+  put16(32, 2);
+  put16(34, 16);
+  std::memcpy(&w[36], "data", 4);
+  put32(40, bytes);
+  return w;
+}
+
+// Plays a sound on the mixer and stops it, printing what the voice reported.
+void CheckAudio() {
+  TBackend& b = Backend();
+  if (!b.OpenAudio()) {
+    std::printf("audio none\n");
+    return;
+  }
+  const TSoundId sound = b.LoadSound(SilentWave());
+  const TVoiceId voice = b.PlayVoice(sound, -1, 1000, -600, true);
+  const bool playing = b.VoicePlaying(voice) && b.VoiceSound(voice) == sound;
+  b.SetVoicePan(voice, -10000);
+  b.SetVoiceVolume(voice, -10000);
+  b.StopVoice(voice);
+  std::printf("audio %s\n", sound >= 0 && playing && !b.VoicePlaying(voice) ? "ok" : "broken");
+  b.FreeSound(sound);
+}
+}  // namespace
 
 int main() {
   try {
@@ -30,7 +72,10 @@ int main() {
   const TRect clip = Rect(0, 0, 800, 600);
   ClipCursor(&clip);
 
+  CheckAudio();
+
   uint32_t firstFrame = 0;
+  bool restarted = false;
   int32_t frames = 0;
   timer.OnTimer = [&](int32_t) {
     TSurface& s = draw.Surface();
@@ -43,6 +88,15 @@ int main() {
     if (frames++ == 0) {
       firstFrame = GetTickCount();
       std::printf("presented\n");
+      std::fflush(stdout);
+    }
+    // Switching the pacing off restarts the surface in the same window.
+    if (!restarted && GetTickCount() - firstFrame >= 500) {
+      restarted = true;
+      draw.Options.Exclude(doWaitVBlank);
+      draw.Options.Exclude(doFlip);
+      draw.Initialize();
+      std::printf("restarted\n");
       std::fflush(stdout);
     }
     if (GetTickCount() - firstFrame >= 1500) form.Close();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/Text.h"
 #include "platform/backend/Headless.h"
 
 namespace {
@@ -85,6 +86,34 @@ TEST_F(HeadlessTest, TakenEventsMoveThePointerAndTheButtons) {
   EXPECT_FALSE(B.MouseButtonDown(TMouseButton::mbMiddle));
   EXPECT_EQ(B.CursorPos(), (TPoint{30, 40}));
   EXPECT_FALSE(B.PollEvent(e));
+}
+
+TEST_F(HeadlessTest, CanvasTextsGoToTheNewestBackend) {
+  TSurface surface(200, 100);
+  TCanvas canvas(surface);
+  canvas.Brush.Style = TBrushStyle::bsClear;
+  canvas.Font.Name = "Verdana";
+  canvas.Font.Size = 12;
+  canvas.Font.Bold = true;
+  canvas.Font.Color = RGB(255, 255, 0);
+  canvas.TextOut(15, 25, "Score: 1000");
+  ASSERT_EQ(B.Texts.size(), 1u);
+  const TTextRecord& t = B.Texts[0];
+  EXPECT_EQ(t.Text, "Score: 1000");
+  EXPECT_EQ(t.FontName, "Verdana");
+  EXPECT_EQ(t.Size, 12);
+  EXPECT_TRUE(t.Bold);
+  EXPECT_EQ(t.Color, RGB(255, 255, 0));
+  EXPECT_EQ(t.X, 15);
+  EXPECT_EQ(t.Y, 25);
+  B.ClearRecords();
+  EXPECT_TRUE(B.Texts.empty());
+
+  // Replacing the backend keeps the recording with the new one.
+  THeadlessBackend& next = UseHeadlessBackend();
+  canvas.TextOut(0, 0, "again");
+  ASSERT_EQ(next.Texts.size(), 1u);
+  EXPECT_EQ(next.Texts[0].Text, "again");
 }
 
 }  // namespace
