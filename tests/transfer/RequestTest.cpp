@@ -179,10 +179,15 @@ TEST_F(Press, CoursesOfTheRequest) {
   }
 }
 
-TEST_F(Press, RefusedConnectionFailsWithOneDisconnect) {
-  Start("127.0.0.1:" + std::to_string(UnusedPort()));
-  Form->Button1Click();
-  EXPECT_EQ(Controls.Memo, (std::vector<std::string>{"Connecting...", "Disconected", "Upload failed", Closing}));
+TEST_F(Press, ConnectionThatCannotBeMadeFailsWithOneDisconnect) {
+  // Refused (also where "localhost" is tried on two addresses) and a name that is not found.
+  for (const std::string& host : {"127.0.0.1:" + std::to_string(UnusedPort()),
+                                  "localhost:" + std::to_string(UnusedPort()), std::string("host.invalid")}) {
+    SCOPED_TRACE(host);
+    Start(host);
+    Form->Button1Click();
+    EXPECT_EQ(Controls.Memo, (std::vector<std::string>{"Connecting...", "Disconected", "Upload failed", Closing}));
+  }
 }
 
 TEST_F(Press, SilentServerTimesOutAndTheWindowStaysLive) {
