@@ -8,14 +8,6 @@ THeadlessBackend* gRecorder = nullptr;
 
 int32_t ButtonIndex(TMouseButton button) { return int32_t(button); }
 
-TShiftState ShiftOf(TMouseButton button) {
-  TShiftState s;
-  s.ssLeft = button == TMouseButton::mbLeft;
-  s.ssRight = button == TMouseButton::mbRight;
-  s.ssMiddle = button == TMouseButton::mbMiddle;
-  return s;
-}
-
 bool IsWave(const std::vector<uint8_t>& wav) {
   return wav.size() >= 12 && std::memcmp(wav.data(), "RIFF", 4) == 0 && std::memcmp(wav.data() + 8, "WAVE", 4) == 0;
 }
@@ -62,7 +54,6 @@ void THeadlessBackend::PushMouseDown(int32_t x, int32_t y, TMouseButton button) 
   TEvent e;
   e.Kind = TEvent::TKind::MouseDown;
   e.Button = button;
-  e.Shift = ShiftOf(button);
   e.X = x;
   e.Y = y;
   Push(e);
@@ -151,6 +142,13 @@ bool THeadlessBackend::PollEvent(TEvent& event) {
     case TEvent::TKind::Deactivate: FActive = false; break;
     case TEvent::TKind::Char:
     case TEvent::TKind::Quit: break;
+  }
+  // A mouse event's shift state holds every button down once it has happened.
+  if (event.Kind == TEvent::TKind::MouseDown || event.Kind == TEvent::TKind::MouseUp ||
+      event.Kind == TEvent::TKind::MouseMove) {
+    event.Shift.ssLeft = event.Shift.ssLeft || FButtons[0];
+    event.Shift.ssRight = event.Shift.ssRight || FButtons[1];
+    event.Shift.ssMiddle = event.Shift.ssMiddle || FButtons[2];
   }
   return true;
 }

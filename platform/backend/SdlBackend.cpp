@@ -117,7 +117,13 @@ class TSdlBackend : public TBackend {
 
   void Present(const TSurface& back) override {
     if (!FDisplayStarted) return;
-    if (back.Width() != FTextureSize.X || back.Height() != FTextureSize.Y) CreateTexture(back.Width(), back.Height());
+    if (FDeviceLost) {
+      // The back surface lives in memory, so a lost device only needs its renderer made again.
+      FDeviceLost = false;
+      CreateRenderer(FVSync);
+      if (SDL_RenderSetLogicalSize(FRenderer, FMode.Width, FMode.Height) != 0) RaiseDisplay();
+    }
+    if (!FTexture || back.Width() != FTextureSize.X || back.Height() != FTextureSize.Y) CreateTexture(back.Width(), back.Height());
     SDL_UpdateTexture(FTexture, nullptr, back.Data(), back.Width() * int(sizeof(TPixel)));
     SDL_SetRenderDrawColor(FRenderer, 0, 0, 0, 255);
     SDL_RenderClear(FRenderer);
@@ -454,6 +460,7 @@ class TSdlBackend : public TBackend {
         FPending.push_back(ev);
         break;
       }
+      case SDL_RENDER_DEVICE_RESET: FDeviceLost = true; break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -510,6 +517,7 @@ class TSdlBackend : public TBackend {
   bool FDisplayStarted = false;
   bool FFullScreenNow = false;
   bool FConfine = false;
+  bool FDeviceLost = false;
 
   std::deque<TEvent> FPending;
   bool FActive = true;

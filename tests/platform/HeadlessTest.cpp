@@ -81,10 +81,20 @@ TEST_F(HeadlessTest, TakenEventsMoveThePointerAndTheButtons) {
   EXPECT_TRUE(e.Shift.ssMiddle);
   EXPECT_TRUE(B.MouseButtonDown(TMouseButton::mbMiddle));
   EXPECT_EQ(B.CursorPos(), (TPoint{10, 20}));
+  B.PushMouseDown(11, 21, TMouseButton::mbRight);  // a right click while the middle one is held
+  ASSERT_TRUE(B.PollEvent(e));
+  EXPECT_TRUE(e.Shift.ssRight);
+  EXPECT_TRUE(e.Shift.ssMiddle);
+  EXPECT_FALSE(e.Shift.ssLeft);
   B.PushMouseUp(30, 40, TMouseButton::mbMiddle);
   ASSERT_TRUE(B.PollEvent(e));
   EXPECT_FALSE(B.MouseButtonDown(TMouseButton::mbMiddle));
+  EXPECT_FALSE(e.Shift.ssMiddle);
+  EXPECT_TRUE(e.Shift.ssRight);
   EXPECT_EQ(B.CursorPos(), (TPoint{30, 40}));
+  B.PushMouseMove(31, 41);
+  ASSERT_TRUE(B.PollEvent(e));
+  EXPECT_TRUE(e.Shift.ssRight);
   EXPECT_FALSE(B.PollEvent(e));
 }
 
