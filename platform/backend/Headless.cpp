@@ -8,6 +8,21 @@ THeadlessBackend* gRecorder = nullptr;
 
 int32_t ButtonIndex(TMouseButton button) { return int32_t(button); }
 
+TEvent MakeEvent(TEvent::TKind kind, uint16_t key = 0) {
+  TEvent e;
+  e.Kind = kind;
+  e.Key = key;
+  return e;
+}
+
+TEvent MakeMouse(TEvent::TKind kind, int32_t x, int32_t y, TMouseButton button = TMouseButton::mbLeft) {
+  TEvent e = MakeEvent(kind);
+  e.Button = button;
+  e.X = x;
+  e.Y = y;
+  return e;
+}
+
 bool IsWave(const std::vector<uint8_t>& wav) {
   return wav.size() >= 12 && std::memcmp(wav.data(), "RIFF", 4) == 0 && std::memcmp(wav.data() + 8, "WAVE", 4) == 0;
 }
@@ -29,57 +44,28 @@ THeadlessBackend::~THeadlessBackend() {
 
 void THeadlessBackend::Push(const TEvent& event) { FQueue.push_back(event); }
 
-void THeadlessBackend::PushKeyDown(uint16_t vk) {
-  TEvent e;
-  e.Kind = TEvent::TKind::KeyDown;
-  e.Key = vk;
-  Push(e);
-}
+void THeadlessBackend::PushKeyDown(uint16_t vk) { Push(MakeEvent(TEvent::TKind::KeyDown, vk)); }
 
-void THeadlessBackend::PushKeyUp(uint16_t vk) {
-  TEvent e;
-  e.Kind = TEvent::TKind::KeyUp;
-  e.Key = vk;
-  Push(e);
-}
+void THeadlessBackend::PushKeyUp(uint16_t vk) { Push(MakeEvent(TEvent::TKind::KeyUp, vk)); }
 
 void THeadlessBackend::PushChar(char c) {
-  TEvent e;
-  e.Kind = TEvent::TKind::Char;
+  TEvent e = MakeEvent(TEvent::TKind::Char);
   e.Char = c;
   Push(e);
 }
 
 void THeadlessBackend::PushMouseDown(int32_t x, int32_t y, TMouseButton button) {
-  TEvent e;
-  e.Kind = TEvent::TKind::MouseDown;
-  e.Button = button;
-  e.X = x;
-  e.Y = y;
-  Push(e);
+  Push(MakeMouse(TEvent::TKind::MouseDown, x, y, button));
 }
 
 void THeadlessBackend::PushMouseUp(int32_t x, int32_t y, TMouseButton button) {
-  TEvent e;
-  e.Kind = TEvent::TKind::MouseUp;
-  e.Button = button;
-  e.X = x;
-  e.Y = y;
-  Push(e);
+  Push(MakeMouse(TEvent::TKind::MouseUp, x, y, button));
 }
 
-void THeadlessBackend::PushMouseMove(int32_t x, int32_t y) {
-  TEvent e;
-  e.Kind = TEvent::TKind::MouseMove;
-  e.X = x;
-  e.Y = y;
-  Push(e);
-}
+void THeadlessBackend::PushMouseMove(int32_t x, int32_t y) { Push(MakeMouse(TEvent::TKind::MouseMove, x, y)); }
 
 void THeadlessBackend::PushActivate(bool active) {
-  TEvent e;
-  e.Kind = active ? TEvent::TKind::Activate : TEvent::TKind::Deactivate;
-  Push(e);
+  Push(MakeEvent(active ? TEvent::TKind::Activate : TEvent::TKind::Deactivate));
 }
 
 void THeadlessBackend::FinishVoices() {
