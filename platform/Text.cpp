@@ -4,7 +4,6 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
-#include <cstring>
 #include <list>
 #include <map>
 #include <memory>
@@ -132,6 +131,11 @@ struct TSlot {
 
 class TTextCache {
  public:
+  TTextCache() = default;
+  TTextCache(const TTextCache&) = delete;
+  TTextCache& operator=(const TTextCache&) = delete;
+  ~TTextCache() { Clear(); }
+
   // The open font for a canvas font, opening it on first use; null when none can be had.
   TTF_Font* FontFor(const TFont& font, int32_t& slotIndex) {
     slotIndex = -1;
@@ -182,6 +186,9 @@ class TTextCache {
     FUncached = TMask{};
     FByName.clear();
     FByFile.clear();
+    // Fonts outlive nothing once the library has been shut down; closing them then would crash.
+    if (TTF_WasInit() == 0)
+      for (TSlot& slot : FSlots) (void)slot.Font.release();
     FSlots.clear();
     FLastSlot = -1;
   }
