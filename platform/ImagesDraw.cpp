@@ -46,6 +46,52 @@ struct TKeyedAdd {
   }
 };
 
+// Ceiling without a library call (this runs per row); far values and NaN pin to -2^50 or 2^50.
+double Ceil(double v) {
+  if (!(v > -0x1p50)) return -0x1p50;
+  if (v > 0x1p50) return 0x1p50;
+  const double t = double(int64_t(v));
+  return t < v ? t + 1 : t;
+}
+
+// A source position in 32.32 fixed point, pinned far outside any picture when out of range.
+int64_t Fixed(double v) {
+  v *= 4294967296.0;
+  if (!(v > -0x1p62)) return int64_t(-0x1p62);
+  if (v > 0x1p62) return int64_t(0x1p62);
+  return int64_t(v);
+}
+
+// Copies n pixels with wide unaligned moves; opaque runs are short, so a library call would dominate.
+inline void CopyPixels(TPixel* d, const TPixel* s, size_t n) {
+  auto* db = reinterpret_cast<uint8_t*>(d);
+  auto* sb = reinterpret_cast<const uint8_t*>(s);
+  size_t bytes = n * sizeof(TPixel);
+  if (bytes >= 16) {
+    // 16-byte blocks, the last one overlapping the end.
+    const uint8_t* last = sb + bytes - 16;
+    uint8_t* lastD = db + bytes - 16;
+    for (; sb < last; sb += 16, db += 16) __builtin_memcpy(db, sb, 16);
+    __builtin_memcpy(lastD, last, 16);
+    return;
+  }
+  if (bytes >= 8) {
+    uint64_t a, b;
+    __builtin_memcpy(&a, sb, 8);
+    __builtin_memcpy(&b, sb + bytes - 8, 8);
+    __builtin_memcpy(db, &a, 8);
+    __builtin_memcpy(db + bytes - 8, &b, 8);
+  } else if (bytes >= 4) {
+    uint32_t a, b;
+    __builtin_memcpy(&a, sb, 4);
+    __builtin_memcpy(&b, sb + bytes - 4, 4);
+    __builtin_memcpy(db, &a, 4);
+    __builtin_memcpy(db + bytes - 4, &b, 4);
+  } else if (bytes == 2) {
+    *d = *s;
+  }
+}
+
 // Integral bounds [first, last) cut to [0, limit); false when empty (also for NaN).
 bool ClipRange(double first, double last, int32_t limit, int32_t& p0, int32_t& p1) {
   if (!(first < last) || !(last > 0) || !(first < double(limit))) return false;
@@ -167,25 +213,24 @@ void DrawTurned(TSurface& dest, const TSurface& picture, const TRect& src, int32
 
   const int32_t pw = src.Width(), ph = src.Height(), pitch = picture.Width();
   const double kx = double(pw) / W, ky = double(ph) / H;
-  const double ic = 1 / c, is = 1 / s;
-  constexpr double One = 4294967296.0;  // 32.32 fixed point for the source position along a row
-  const int64_t dsx = std::llround(c * kx * One), dsy = std::llround(-s * ky * One);
+  // Source position along a row, in 32.32 fixed point.
+  const int64_t dsx = Fixed(c * kx), dsy = Fixed(-s * ky);
   const int64_t maxX = int64_t(pw) - 1, maxY = int64_t(ph) - 1;
   const TPixel* base = picture.Row(src.Top) + src.Left;
-  const double xb = double(x) - 0.5;
-  for (int32_t py = y0; py < y1; ++py) {
-    const double v = double(py) + 0.5 - double(y);
-    const double a0 = s * v + ox, b0 = c * v + oy;  // a = c*u + a0, b = -s*u + b0
-    // 0 <= a < W and 0 <= b < H, each solved for u.
-    double ua = -a0 * ic, ua2 = (W - a0) * ic;
-    double ub = b0 * is, ub2 = (b0 - H) * is;
-    if (ua > ua2) std::swap(ua, ua2);
-    if (ub > ub2) std::swap(ub, ub2);
-    const double ulo = std::max(ua, ub), uhi = std::min(ua2, ub2);
+  // For row v, a = c*u + a0 and b = -s*u + b0 with a0 = s*v + ox, b0 = c*v + oy. Solving 0 <= a < W
+  // and 0 <= b < H for u gives four bounds, each linear in v, so they step by a constant per row.
+  const double ic = 1 / c, is = 1 / s;
+  const double v0 = double(y0) + 0.5 - double(y), xb = double(x) - 0.5;
+  double a0 = s * v0 + ox, b0 = c * v0 + oy;
+  double ua = -a0 * ic, ua2 = (W - a0) * ic, ub = b0 * is, ub2 = (b0 - H) * is;
+  double dua = -s * ic, dub = c * is;
+  if (ic < 0) std::swap(ua, ua2);
+  if (is > 0) std::swap(ub, ub2);
+  for (int32_t py = y0; py < y1; ++py, ua += dua, ua2 += dua, ub += dub, ub2 += dub, a0 += s, b0 += c) {
     int32_t x0, x1;
-    if (!ClipRange(std::ceil(ulo + xb), std::ceil(uhi + xb), dest.Width(), x0, x1)) continue;
-    const double u0 = double(x0) + 0.5 - double(x);
-    int64_t fx = std::llround((c * u0 + a0) * kx * One), fy = std::llround((-s * u0 + b0) * ky * One);
+    if (!ClipRange(Ceil(std::max(ua, ub) + xb), Ceil(std::min(ua2, ub2) + xb), dest.Width(), x0, x1)) continue;
+    const double u0 = double(x0) - xb;
+    int64_t fx = Fixed((c * u0 + a0) * kx), fy = Fixed((-s * u0 + b0) * ky);
     TPixel* d = dest.Row(py);
     for (int32_t px = x0; px < x1; ++px, fx += dsx, fy += dsy) {
       const int64_t sx = std::clamp<int64_t>(fx >> 32, 0, maxX), sy = std::clamp<int64_t>(fy >> 32, 0, maxY);
@@ -224,9 +269,13 @@ void TPictureCollectionItem::Draw(TSurface& dest, int32_t x, int32_t y, int32_t 
     }
     const auto* run = FSpans->Runs.data() + FSpans->RowStart[firstRow + size_t(r)];
     const auto* end = FSpans->Runs.data() + FSpans->RowStart[firstRow + size_t(r) + 1];
+    if (cl == 0 && cr == uint32_t(src.Width())) {
+      for (TPixel* at = d + x; run != end; ++run) CopyPixels(at + run->X, s + run->X, run->Len);
+      continue;
+    }
     for (; run != end; ++run) {
       const uint32_t a = std::max(run->X, cl), b = std::min(run->X + run->Len, cr);
-      if (a < b) std::memcpy(d + (x + int64_t(a)), s + a, size_t(b - a) * sizeof(TPixel));
+      if (a < b) CopyPixels(d + (x + int64_t(a)), s + a, size_t(b - a));
     }
   }
 }

@@ -1,0 +1,203 @@
+// The surface fill and the four picture draws against SDL2's software paths doing the same work on
+// the same RGB565 pixels, side by side in one run.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "platform/Images.h"
+
+namespace {
+
+constexpr TColor KeyColor = RGB(252, 2, 252);
+constexpr TColor FillColor = RGB(10, 20, 40);
+
+struct TSdlSurfaceFree {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using TSdlSurface = std::unique_ptr<SDL_Surface, TSdlSurfaceFree>;
+
+// An SDL surface holding a copy of our pixels.
+TSdlSurface SdlCopy(const TSurface& s) {
+  TSdlSurface out(SDL_CreateRGBSurfaceWithFormat(0, s.Width(), s.Height(), 16, SDL_PIXELFORMAT_RGB565));
+  for (int32_t y = 0; y < s.Height(); ++y)
+    std::memcpy(static_cast<uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch), s.Row(y),
+                size_t(s.Width()) * sizeof(TPixel));
+  return out;
+}
+
+TSdlSurface SdlScreen() {
+  return TSdlSurface(SDL_CreateRGBSurfaceWithFormat(0, 800, 600, 16, SDL_PIXELFORMAT_RGB565));
+}
+
+// A ship-like sprite: an opaque disc with a notch, on the transparent colour.
+TSurface Sprite() {
+  TSurface s(64, 64);
+  for (int32_t y = 0; y < 64; ++y)
+    for (int32_t x = 0; x < 64; ++x) {
+      const int32_t dx = x - 32, dy = y - 32;
+      const bool inside = dx * dx + dy * dy < 30 * 30 && !(y > 44 && std::abs(dx) < 6);
+      s.At(x, y) = inside ? ColorToPixel(RGB(uint8_t(x * 4), uint8_t(y * 4), 128)) : ColorToPixel(KeyColor);
+    }
+  return s;
+}
+
+// A full-screen background with some texture.
+TSurface Background() {
+  TSurface s(810, 600);
+  for (int32_t y = 0; y < 600; ++y)
+    for (int32_t x = 0; x < 810; ++x) s.At(x, y) = TPixel((x * 7) ^ (y * 13));
+  return s;
+}
+
+// A small bar picture and a beam picture: gradients.
+TSurface Gradient(int32_t w, int32_t h) {
+  TSurface s(w, h);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) s.At(x, y) = ColorToPixel(RGB(uint8_t(40 + 20 * x), uint8_t(100 + 10 * y), 30));
+  return s;
+}
+
+void Touch(TSurface& s) {
+  benchmark::DoNotOptimize(s.Data());
+  benchmark::ClobberMemory();
+}
+void Touch(SDL_Surface* s) {
+  benchmark::DoNotOptimize(s->pixels);
+  benchmark::ClobberMemory();
+}
+
+void BM_Fill_Ours(benchmark::State& state) {
+  TSurface screen(800, 600);
+  for (auto _ : state) {
+    screen.Fill(FillColor);
+    Touch(screen);
+  }
+}
+
+void BM_Fill_Sdl(benchmark::State& state) {
+  auto screen = SdlScreen();
+  const Uint32 c = SDL_MapRGB(screen->format, GetRValue(FillColor), GetGValue(FillColor), GetBValue(FillColor));
+  for (auto _ : state) {
+    SDL_FillRect(screen.get(), nullptr, c);
+    Touch(screen.get());
+  }
+}
+
+void BM_KeyedSprite64_Ours(benchmark::State& state) {
+  TSurface screen(800, 600);
+  const TPictureCollectionItem item("ship", Sprite(), 0, 0, true, KeyColor);
+  for (auto _ : state) {
+    item.Draw(screen, 300, 200, 0);
+    Touch(screen);
+  }
+}
+
+void SdlKeyedSprite(benchmark::State& state, bool rle) {
+  auto screen = SdlScreen();
+  auto sprite = SdlCopy(Sprite());
+  SDL_SetColorKey(sprite.get(), rle ? SDL_TRUE | SDL_RLEACCEL : SDL_TRUE,
+                  SDL_MapRGB(sprite->format, GetRValue(KeyColor), GetGValue(KeyColor), GetBValue(KeyColor)));
+  for (auto _ : state) {
+    SDL_Rect at{300, 200, 64, 64};
+    SDL_BlitSurface(sprite.get(), nullptr, screen.get(), &at);
+    Touch(screen.get());
+  }
+}
+void BM_KeyedSprite64_SdlRle(benchmark::State& state) { SdlKeyedSprite(state, true); }
+void BM_KeyedSprite64_SdlNoRle(benchmark::State& state) { SdlKeyedSprite(state, false); }
+
+void BM_FullScreenCopy_Ours(benchmark::State& state) {
+  TSurface screen(800, 600);
+  const TPictureCollectionItem item("back", Background(), 0, 0, false, 0);
+  for (auto _ : state) {
+    item.Draw(screen, 0, 0, 0);
+    Touch(screen);
+  }
+}
+
+void BM_FullScreenCopy_Sdl(benchmark::State& state) {
+  auto screen = SdlScreen();
+  auto back = SdlCopy(Background());
+  for (auto _ : state) {
+    SDL_Rect at{0, 0, 810, 600};
+    SDL_BlitSurface(back.get(), nullptr, screen.get(), &at);
+    Touch(screen.get());
+  }
+}
+
+void BM_StretchBar203x9_Ours(benchmark::State& state) {
+  TSurface screen(800, 600);
+  const TPictureCollectionItem item("bar", Gradient(8, 9), 0, 0, false, 0);
+  for (auto _ : state) {
+    item.StretchDraw(screen, Rect(33, 556, 236, 565), 0);
+    Touch(screen);
+  }
+}
+
+void BM_StretchBar203x9_Sdl(benchmark::State& state) {
+  auto screen = SdlScreen();
+  auto bar = SdlCopy(Gradient(8, 9));
+  for (auto _ : state) {
+    SDL_Rect to{33, 556, 203, 9};
+    SDL_BlitScaled(bar.get(), nullptr, screen.get(), &to);
+    Touch(screen.get());
+  }
+}
+
+// The phaser beam: 4 by 300, its bottom middle on the ship, turned 30 degrees, weight 200.
+constexpr int32_t BeamX = 400, BeamY = 500, BeamW = 4, BeamH = 300, BeamWeight = 200;
+constexpr double BeamDegrees = 30;
+
+void BM_RotatedAddBeam_Ours(benchmark::State& state) {
+  TSurface screen(800, 600);
+  screen.Fill(FillColor);
+  const TPictureCollectionItem item("beam", Gradient(4, 16), 0, 0, false, 0);
+  const int32_t angle = int32_t(BeamDegrees / 360 * 256);
+  for (auto _ : state) {
+    item.DrawRotateAdd(screen, BeamX, BeamY, BeamW, BeamH, 0, 0.5, 1.0, angle, BeamWeight);
+    Touch(screen);
+  }
+}
+
+void BM_RotatedAddBeam_SdlSoftwareRenderer(benchmark::State& state) {
+  auto screen = SdlScreen();
+  SDL_FillRect(screen.get(), nullptr, SDL_MapRGB(screen->format, 10, 20, 40));
+  auto beam = SdlCopy(Gradient(4, 16));
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(screen.get());
+  SDL_Texture* texture = renderer ? SDL_CreateTextureFromSurface(renderer, beam.get()) : nullptr;
+  if (!texture) {
+    state.SkipWithError(SDL_GetError());
+    if (renderer) SDL_DestroyRenderer(renderer);
+    return;
+  }
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
+  SDL_SetTextureAlphaMod(texture, Uint8(BeamWeight));
+  const SDL_Rect to{BeamX - BeamW / 2, BeamY - BeamH, BeamW, BeamH};
+  const SDL_Point pivot{BeamW / 2, BeamH};
+  for (auto _ : state) {
+    SDL_RenderCopyEx(renderer, texture, nullptr, &to, BeamDegrees, &pivot, SDL_FLIP_NONE);
+    SDL_RenderFlush(renderer);
+    Touch(screen.get());
+  }
+  SDL_DestroyTexture(texture);
+  SDL_DestroyRenderer(renderer);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Fill_Ours);
+BENCHMARK(BM_Fill_Sdl);
+BENCHMARK(BM_KeyedSprite64_Ours);
+BENCHMARK(BM_KeyedSprite64_SdlRle);
+BENCHMARK(BM_KeyedSprite64_SdlNoRle);
+BENCHMARK(BM_FullScreenCopy_Ours);
+BENCHMARK(BM_FullScreenCopy_Sdl);
+BENCHMARK(BM_StretchBar203x9_Ours);
+BENCHMARK(BM_StretchBar203x9_Sdl);
+BENCHMARK(BM_RotatedAddBeam_Ours);
+BENCHMARK(BM_RotatedAddBeam_SdlSoftwareRenderer);
+
+BENCHMARK_MAIN();
