@@ -1,2 +1,25 @@
 // The program's main block: the SDL backend, the application and the main form.
-int main() { return 0; }
+#include <cstdio>
+#include <exception>
+
+#include "game/Main.h"
+#include "platform/App.h"
+#include "platform/backend/Sdl.h"
+
+int main() {
+  try {
+    SetBackend(CreateSdlBackend("Vorkhan Sarveth"));
+  } catch (const std::exception& e) {
+    // No display at all: there is nothing to show a box on.
+    std::fprintf(stderr, "Vorkhan Sarveth: %s\n", e.what());
+    return 1;
+  }
+  Application().Title = "Vorkhan Sarveth";
+  Form1 = new TForm1;
+  Form1->Create();
+  if (!Application().Terminated) Application().Run();
+  const int status = Form1->ExitCode;
+  delete Form1;
+  Form1 = nullptr;
+  return status;
+}
