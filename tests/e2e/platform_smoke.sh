@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The real backend in a real X server: the 800x600 surface fills a 1024x768 screen (scaled by 1.28),
-# shows the demo's colours where they belong, and the pointer reaches the surface's far corner.
+# The real backend in a real X server: the 800x600 surface fills a 1024x768 screen (scaled by 1.28)
+# and shows the demo's colours where they belong; keys, typed characters and clicks from the X
+# server reach the form and the input states translated; the pointer reaches the far corner.
 set -euo pipefail
 build_dir=${2:?usage: platform_smoke.sh DIST_DIR BUILD_DIR}
 demo="$build_dir/tests/e2e/smoke_demo"
@@ -48,10 +49,30 @@ done
 grep -q restarted "$work/out" || { echo "the surface did not restart"; exit 1; }
 [[ $(xdotool search --name '^Smoke$') == "$window" ]] || { echo "FAIL the restart made a new window"; exit 1; }
 
-xdotool mousemove 1023 767
-sleep 0.4
 shot=${SMOKE_SHOT:-$work/shot.png}
 import -window root "$shot"
+
+# Input through the X server: every press is held across a few frames so that the frame sees it.
+hold() {  # hold KEY: press, wait, release
+  xdotool keydown "$1"; sleep 0.25; xdotool keyup "$1"; sleep 0.15
+}
+xdotool mousemove 512 384
+sleep 0.2
+xdotool mousedown 1; sleep 0.25
+xdotool click 3; sleep 0.15
+xdotool mouseup 1; sleep 0.25
+xdotool type --delay 50 'q1?'
+sleep 0.2
+hold Return
+xdotool key BackSpace; sleep 0.15
+hold Up
+hold KP_8
+hold w
+hold F2
+xdotool keydown Left Right; sleep 0.25; xdotool keyup Left Right; sleep 0.15
+xdotool mousemove 1023 767
+sleep 0.3
+xdotool key Escape
 
 status=0
 wait "$demo_pid" || status=$?
@@ -67,6 +88,40 @@ expect "desktop size before the full screen" "desktop 1024x768"
 expect "screen size while full screen" "screen 800x600"
 expect "mixer voice plays and stops" "audio ok"
 expect "pointer confined to the surface's far corner" "cursor 799 599"
+
+# What the form and the input states saw, in order (state 0 up, 2 left, 3 right, 5 button 2, 12 button 9).
+expected="down 0 400 300 L
+mouse on
+down 1 400 300 L R
+mouse off
+char 113
+char 49
+char 63
+char 13
+state 5 on
+state 5 off
+char 8
+state 0 on
+state 0 off
+char 56
+state 0 on
+state 0 off
+char 119
+state 0 on
+state 0 off
+state 12 on
+state 12 off
+state 2 on
+state 3 on
+state 2 off
+state 3 off
+char 27"
+got=$(grep -E '^(char|down|state|mouse) ' "$work/out" || true)
+if [[ "$got" != "$expected" ]]; then
+  echo "FAIL input seen by the form:"
+  diff <(echo "$expected") <(echo "$got") || true
+  fail=1
+fi
 
 declare -A colour=([red]="255 0 0" [yellow]="255 255 0" [lime]="0 255 0" [white]="255 255 255" [blue]="0 0 255")
 check() {  # check X Y NAME: screen pixel (X, Y) shows the colour NAME (16-bit colour: a few steps off)

@@ -1,10 +1,13 @@
-// Shows known colours on the full-screen surface for a moment through the real backend and the
-// application loop, and prints what the platform measured, for tests/e2e/platform_smoke.sh.
+// Shows known colours on the full-screen surface through the real backend and the application loop,
+// and prints what the platform measured and every input that reached the form, until Escape is
+// typed; for tests/e2e/platform_smoke.sh.
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/App.h"
+#include "platform/Input.h"
 #include "platform/backend/Sdl.h"
 
 namespace {
@@ -59,6 +62,7 @@ int main() {
   TDXForm form;
   TDXDraw draw;
   TDXTimer timer;
+  TDXInput input;
   form.MouseTarget = &draw;
   draw.Options = TDXDrawOptions{doFullScreen, doWaitVBlank, doFlip};
   try {
@@ -74,9 +78,28 @@ int main() {
 
   CheckAudio();
 
+  const auto say = [](const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  };
+  form.OnKeyPress = [&](char& c) {
+    say("char " + std::to_string(int(c)));
+    if (c == 27) form.Close();
+  };
+  draw.OnMouseDown = [&](TMouseButton b, TShiftState s, int32_t x, int32_t y) {
+    say("down " + std::to_string(int(b)) + " " + std::to_string(x) + " " + std::to_string(y) + (s.ssLeft ? " L" : "") +
+        (s.ssRight ? " R" : ""));
+  };
+  form.OnClose = [&] {
+    const TPoint p = GetCursorPos();
+    say("cursor " + std::to_string(p.X) + " " + std::to_string(p.Y));
+  };
+
   uint32_t firstFrame = 0;
   bool restarted = false;
   int32_t frames = 0;
+  TDXInputStates shown;
+  bool mouseShown = false;
   timer.OnTimer = [&](int32_t) {
     TSurface& s = draw.Surface();
     draw.Fill(RGB(0, 0, 255));
@@ -87,8 +110,7 @@ int main() {
     draw.Flip();
     if (frames++ == 0) {
       firstFrame = GetTickCount();
-      std::printf("presented\n");
-      std::fflush(stdout);
+      say("presented");
     }
     // Switching the pacing off restarts the surface in the same window.
     if (!restarted && GetTickCount() - firstFrame >= 500) {
@@ -96,16 +118,20 @@ int main() {
       draw.Options.Exclude(doWaitVBlank);
       draw.Options.Exclude(doFlip);
       draw.Initialize();
-      std::printf("restarted\n");
-      std::fflush(stdout);
+      say("restarted");
     }
-    if (GetTickCount() - firstFrame >= 1500) form.Close();
-  };
-  form.OnClose = [&] {
-    const TPoint p = GetCursorPos();
-    std::printf("cursor %d %d\nframes %d\n", p.X, p.Y, frames);
+    input.Update();
+    for (TDXInputState st : {isUp, isDown, isLeft, isRight, isButton1, isButton2, isButton9})
+      if (input.States.Contains(st) != shown.Contains(st)) say("state " + std::to_string(int(st)) + (input.States.Contains(st) ? " on" : " off"));
+    shown = input.States;
+    if (input.Mouse.Buttons[0] != mouseShown) say(std::string("mouse ") + (input.Mouse.Buttons[0] ? "on" : "off"));
+    mouseShown = input.Mouse.Buttons[0];
+    if (GetTickCount() - firstFrame >= 20000) {
+      say("timeout");
+      form.Close();
+    }
   };
   Application().Run();
   draw.Finalize();
-  return 0;
+  return frames > 0 ? 0 : 1;
 }
