@@ -84,7 +84,7 @@ class TForm1 {
   // Reads the first record of a file into the record buffer; raises EInOutError.
   void ReadScoreFile(const std::string& fileName);
 
-  // Events of the HTTP client.
+  // Events of the HTTP client: a connection made, one closed, a block written or read.
   void HTTPConnected();
   void HTTPDisconnected();
   void HTTPWork(TWorkMode mode, int64_t count);
@@ -93,14 +93,14 @@ class TForm1 {
   [[nodiscard]] bool Busy() const { return FBusy; }
 
   // Unit state, in the order the unit holds it.
-  TScoreRecord Record{};
-  int32_t CheckValue = 0;
-  int32_t UploadScore = 0;
-  std::string ScoreFileName;
-  std::string GameToken;
-  std::string ScriptName;
-  bool UseProxy = false;
-  bool FileLoaded = false;
+  TScoreRecord Record{};      // the record buffer, filled by each read
+  int32_t CheckValue = 0;     // check value sent with the score
+  int32_t UploadScore = 0;    // the score taken from the record
+  std::string ScoreFileName;  // the score file last tried or found
+  std::string GameToken;      // verification text of the recognised game
+  std::string ScriptName;     // score script of the recognised game
+  bool UseProxy = false;      // the proxy box is on
+  bool FileLoaded = false;    // a file was read in this run and is re-read without searching
 
   // The HTTP client `HTTP`.
   TIdHTTP HTTP;

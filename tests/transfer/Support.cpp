@@ -172,34 +172,22 @@ void TLocalServer::Serve() {
       std::lock_guard<std::mutex> guard(FLock);
       FRequests.push_back(head);
     }
-    const std::string body = "<html>ignored</html>";
-    const std::string length = "Content-Length: " + std::to_string(body.size()) + "\r\n";
-    switch (FReply) {
-      case TReply::Ok:
-        SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n" + length + "Connection: close\r\n\r\n" + body);
-        close(fd);
-        break;
-      case TReply::OkKeepAlive:
-        SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n" + length + "\r\n" + body);
-        FOpen.push_back(fd);
-        break;
-      case TReply::NotFound:
-        SendAll(fd, "HTTP/1.1 404 Not Found\r\n" + length + "Connection: close\r\n\r\n" + body);
-        close(fd);
-        break;
-      case TReply::Redirect:
-        SendAll(fd, "HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1/elsewhere\r\n" + length +
-                        "Connection: close\r\n\r\n" + body);
-        close(fd);
-        break;
-      case TReply::OkWithLocation:
-        SendAll(fd, "HTTP/1.1 200 OK\r\nLocation: /elsewhere\r\n" + length + "Connection: close\r\n\r\n" + body);
-        close(fd);
-        break;
-      case TReply::Never:
-        FOpen.push_back(fd);
-        break;
+    if (FReply == TReply::Never) {
+      FOpen.push_back(fd);  // held open, unanswered, until the server stops
+      continue;
     }
+    // Status line and headers of each reply; all but the keep-alive one close the connection.
+    const char* top = FReply == TReply::Ok             ? "200 OK\r\nContent-Type: text/html"
+                      : FReply == TReply::OkKeepAlive  ? "200 OK\r\nContent-Type: text/html"
+                      : FReply == TReply::NotFound     ? "404 Not Found"
+                      : FReply == TReply::Redirect     ? "302 Found\r\nLocation: http://127.0.0.1/elsewhere"
+                                                       : "200 OK\r\nLocation: /elsewhere";
+    const bool keepAlive = FReply == TReply::OkKeepAlive;
+    const std::string body = "<html>ignored</html>";
+    SendAll(fd, std::string("HTTP/1.1 ") + top + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" +
+                    (keepAlive ? "" : "Connection: close\r\n") + "\r\n" + body);
+    if (keepAlive) FOpen.push_back(fd);
+    else close(fd);
   }
 }
 
