@@ -17,30 +17,61 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A free display number: no lock file and no socket.
-display=""
-for n in $(seq 91 140); do
-  if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=$n; break; fi
-done
-[[ -n "$display" ]] || { echo "no free X display"; exit 1; }
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display"
-for _ in $(seq 100); do
-  xdpyinfo >/dev/null 2>&1 && break
-  [[ -e /tmp/.X11-unix/X$display ]] && xdotool getmouselocation >/dev/null 2>&1 && break
-  sleep 0.1
-done
+# Starts an X server of the given size on a free display (no lock file, no socket) and the demo in it.
+start() {  # start WIDTHxHEIGHT
+  local n
+  display=""
+  for n in $(seq 91 140); do
+    if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=$n; break; fi
+  done
+  [[ -n "$display" ]] || { echo "no free X display"; exit 1; }
+  Xvfb ":$display" -screen 0 "$1x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=":$display"
+  for _ in $(seq 100); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$demo" >"$work/out" 2>"$work/err" &
+  demo_pid=$!
+  for _ in $(seq 100); do
+    grep -q presented "$work/out" && break
+    kill -0 "$demo_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  grep -q presented "$work/out" || { echo "demo showed nothing"; cat "$work/out" "$work/err"; exit 1; }
+}
 
-SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$demo" >"$work/out" 2>"$work/err" &
-demo_pid=$!
-for _ in $(seq 100); do
-  grep -q presented "$work/out" && break
-  kill -0 "$demo_pid" 2>/dev/null || break
-  sleep 0.1
-done
-grep -q presented "$work/out" || { echo "demo showed nothing"; cat "$work/out" "$work/err"; exit 1; }
+# Ends the demo with Escape and the X server; fails when the demo fails.
+finish() {
+  local status=0
+  xdotool key Escape
+  wait "$demo_pid" || status=$?
+  demo_pid=""
+  kill "$xvfb_pid"
+  wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
+  cat "$work/out"
+  [[ $status -eq 0 ]] || { echo "demo exited $status"; cat "$work/err"; exit 1; }
+}
 
+declare -A colour=([red]="255 0 0" [yellow]="255 255 0" [lime]="0 255 0" [white]="255 255 255" [blue]="0 0 255"
+  [black]="0 0 0")
+check() {  # check X Y NAME: screen pixel (X, Y) of $shot shows the colour NAME (16-bit colour: a few steps off)
+  local got gr gg gb wr wg wb d
+  got=$(convert "$shot[1x1+$1+$2]" -format "%[fx:int(255*r+0.5)] %[fx:int(255*g+0.5)] %[fx:int(255*b+0.5)]" info:)
+  read -r gr gg gb <<<"$got"
+  read -r wr wg wb <<<"${colour[$3]}"
+  for d in $((gr - wr)) $((gg - wg)) $((gb - wb)); do
+    if (( d < -4 || d > 4 )); then echo "FAIL pixel ($1,$2): got $got, want $3"; fail=1; return; fi
+  done
+}
+expect() {  # expect LABEL LINE: a line the demo printed
+  grep -qx "$2" "$work/out" || { echo "FAIL $1: expected '$2'"; fail=1; }
+}
+fail=0
+
+start 1024x768
 window=$(xdotool search --name '^Smoke$')
 for _ in $(seq 50); do
   grep -q restarted "$work/out" && break
@@ -72,18 +103,8 @@ hold F2
 xdotool keydown Left Right; sleep 0.25; xdotool keyup Left Right; sleep 0.15
 xdotool mousemove 1023 767
 sleep 0.3
-xdotool key Escape
+finish
 
-status=0
-wait "$demo_pid" || status=$?
-demo_pid=""
-cat "$work/out"
-[[ $status -eq 0 ]] || { echo "demo exited $status"; cat "$work/err"; exit 1; }
-
-fail=0
-expect() {  # expect LABEL LINE: a line the demo printed
-  grep -qx "$2" "$work/out" || { echo "FAIL $1: expected '$2'"; fail=1; }
-}
 expect "desktop size before the full screen" "desktop 1024x768"
 expect "screen size while full screen" "screen 800x600"
 expect "mixer voice plays and stops" "audio ok"
@@ -123,16 +144,6 @@ if [[ "$got" != "$expected" ]]; then
   fail=1
 fi
 
-declare -A colour=([red]="255 0 0" [yellow]="255 255 0" [lime]="0 255 0" [white]="255 255 255" [blue]="0 0 255")
-check() {  # check X Y NAME: screen pixel (X, Y) shows the colour NAME (16-bit colour: a few steps off)
-  local got gr gg gb wr wg wb d
-  got=$(convert "$shot[1x1+$1+$2]" -format "%[fx:int(255*r+0.5)] %[fx:int(255*g+0.5)] %[fx:int(255*b+0.5)]" info:)
-  read -r gr gg gb <<<"$got"
-  read -r wr wg wb <<<"${colour[$3]}"
-  for d in $((gr - wr)) $((gg - wg)) $((gb - wb)); do
-    if (( d < -4 || d > 4 )); then echo "FAIL pixel ($1,$2): got $got, want $3"; fail=1; return; fi
-  done
-}
 # Surface rectangles scaled by 1.28: red (0,0)-(100,100) -> (0,0)-(128,128), and so on.
 check 2 2 red
 check 125 125 red
@@ -145,6 +156,35 @@ check 574 446 white
 check 300 200 blue
 check 135 135 blue
 check 1000 100 blue
+
+# A wide screen: the surface scaled by 1.2 to 960x720 between black bars 160 pixels wide, and the
+# pointer kept over the surface.
+start 1280x720
+shot=${shot%.png}-wide.png
+# Relative motion, as a real mouse gives, meets the confinement; absolute warps would not.
+where() { xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/'; }
+push() {  # push DX DY WANT: move the pointer by (DX, DY); it must end at WANT ("x y")
+  xdotool mousemove_relative -- "$1" "$2"
+  sleep 0.2
+  local got
+  got=$(where)
+  [[ "$got" == "$3" ]] || { echo "FAIL pointer moved by ($1,$2) to $got, want $3"; fail=1; }
+}
+xdotool mousemove 640 360
+sleep 0.2
+push -1000 0 "160 360"
+push 0 -1000 "160 0"
+push 2000 0 "1119 0"
+push 0 2000 "1119 719"
+import -window root "$shot"
+finish
+expect "the far corner reached on a wide screen" "cursor 799 599"
+check 80 360 black
+check 1200 360 black
+check 161 1 red
+check 1118 718 lime
+check 640 360 white
+check 400 300 blue
 
 # Without a display the backend refuses to start, with the reason.
 status=0
