@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Starfray in a real window under Xvfb: the main menu shows its background, Options / Show FPS /
+# Back / Quit are clicked at screen coordinates, the program ends with status 0 and the score file
+# holds the new setting.
+# Usage: menu_window.sh DIST_DIR BUILD_DIR
+set -euo pipefail
+dist=$(cd "${1:?usage: menu_window.sh DIST_DIR BUILD_DIR}" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/menu-window-XXXXXX")
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null || true
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; [[ -f "$work/err" ]] && cat "$work/err" >&2; exit 1; }
+
+# A fresh game folder: the program and its archives, no score file yet.
+mkdir -p "$work/game"
+cp "$dist/Starfray" "$work/game/"
+cp -r "$dist/Data" "$work/game/Data"
+rm -f "$work/game/Data/Data.qvs"
+
+display=""
+for n in $(seq 141 190); do
+  if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=$n; break; fi
+done
+[[ -n "$display" ]] || fail "no free X display"
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$display"
+for _ in $(seq 100); do
+  xdpyinfo >/dev/null 2>&1 && break
+  sleep 0.1
+done
+xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+
+(cd "$work/game" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec ./Starfray) >"$work/out" 2>"$work/err" &
+game_pid=$!
+
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --name 'Vorkhan Sarveth' 2>/dev/null | head -1) || true
+  [[ -n "$window" ]] && break
+  kill -0 "$game_pid" 2>/dev/null || fail "Starfray ended before its window appeared"
+  sleep 0.1
+done
+[[ -n "$window" ]] || fail "no window"
+
+# The surface fills the 1024x768 screen: a surface point (x, y) is the screen point (1.28x, 1.28y).
+click() {  # click X Y (surface coordinates)
+  local sx=$(( ($1 * 128 + 50) / 100 )) sy=$(( ($2 * 128 + 50) / 100 ))
+  xdotool mousemove "$sx" "$sy"
+  sleep 0.3
+  xdotool click 1
+  sleep 0.5
+}
+
+# Wait for frames to reach the screen, then look at the menu.
+shot="$work/menu.png"
+brightness=0
+for _ in $(seq 50); do
+  sleep 0.2
+  import -window root "$shot" 2>/dev/null || continue
+  brightness=$(convert "$shot" -colorspace Gray -format "%[fx:int(1000*mean)]" info:)
+  (( brightness > 30 )) && break
+done
+[[ -n "${MENU_SHOT:-}" ]] && cp "$shot" "$MENU_SHOT"
+(( brightness > 30 )) || fail "the main menu is black (mean brightness $brightness/1000)"
+# The background covers the screen: no black quarter.
+for region in 512x384+0+0 512x384+512+0 512x384+0+384 512x384+512+384; do
+  part=$(convert "$shot" -crop "$region" -colorspace Gray -format "%[fx:int(1000*mean)]" info:)
+  (( part > 10 )) || fail "screen part $region is black ($part/1000)"
+done
+
+click 237 262  # Options
+click 706 421  # the Show FPS box
+click 185 563  # Back
+click 105 347  # Quit
+
+status=0
+for _ in $(seq 100); do
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$game_pid" 2>/dev/null && fail "Starfray did not end after Quit"
+wait "$game_pid" || status=$?
+game_pid=""
+(( status == 0 )) || fail "Starfray ended with status $status"
+
+file="$work/game/Data/Data.qvs"
+[[ -f "$file" ]] || fail "no Data/Data.qvs written"
+size=$(stat -c %s "$file")
+(( size == 40 )) || fail "Data/Data.qvs holds $size bytes, not 40"
+show_fps=$(od -An -tu1 -j36 -N1 "$file" | tr -d ' ')
+(( show_fps == 1 )) || fail "ShowFps is $show_fps in Data/Data.qvs"
+id=$(dd if="$file" bs=1 skip=1 count=14 2>/dev/null)
+[[ "$id" == VorkhanSarveth ]] || fail "the identifier is '$id'"
+echo "menu window: brightness $brightness/1000, Data.qvs 40 bytes, ShowFps 1"
