@@ -23,6 +23,14 @@ cp "$dist/Starfray" "$work/game/"
 cp -r "$dist/Data" "$work/game/Data"
 rm -f "$work/game/Data/Data.qvs"
 
+# Without any display the program cannot start: a message on standard error and a failure status.
+status=0
+(cd "$work/game" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ./Starfray) \
+  >"$work/out" 2>"$work/err" || status=$?
+(( status != 0 )) || fail "Starfray without a display ended with status 0"
+grep -q . "$work/err" || fail "Starfray without a display said nothing on standard error"
+[[ -f "$work/game/Data/Data.qvs" ]] && fail "Starfray without a display wrote the score file"
+
 display=""
 for n in $(seq 141 190); do
   if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=$n; break; fi
