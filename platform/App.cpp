@@ -139,7 +139,9 @@ bool TApplication::Idle() {
   return ticked;
 }
 
-void TApplication::HandleException(const std::exception& e) { MessageBoxA(e.what(), Title, MB_OK | MB_ICONERROR); }
+void TApplication::HandleException(const std::exception& e) {
+  MessageBoxA(e.what(), Title, MB_OK | MB_ICONERROR);
+}
 
 void TApplication::RegisterTimer(TDXTimer* timer) {
   if (std::find(FTimers.begin(), FTimers.end(), timer) == FTimers.end()) FTimers.push_back(timer);
@@ -221,7 +223,8 @@ uint32_t WinExec(const std::string& commandLine, int32_t showMode) {
   constexpr std::string_view kExe = ".exe";
   if (path.size() > kExe.size()) {
     std::string tail = path.substr(path.size() - kExe.size());
-    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(tail.begin(), tail.end(), tail.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     if (tail == kExe) path.resize(path.size() - kExe.size());
   }
   // 33: any value above 31 means started; 2 is the "file not found" code.

@@ -24,7 +24,8 @@ TEvent MakeMouse(TEvent::TKind kind, int32_t x, int32_t y, TMouseButton button =
 }
 
 bool IsWave(const std::vector<uint8_t>& wav) {
-  return wav.size() >= 12 && std::memcmp(wav.data(), "RIFF", 4) == 0 && std::memcmp(wav.data() + 8, "WAVE", 4) == 0;
+  return wav.size() >= 12 && std::memcmp(wav.data(), "RIFF", 4) == 0 &&
+         std::memcmp(wav.data() + 8, "WAVE", 4) == 0;
 }
 }  // namespace
 
@@ -62,7 +63,9 @@ void THeadlessBackend::PushMouseUp(int32_t x, int32_t y, TMouseButton button) {
   Push(MakeMouse(TEvent::TKind::MouseUp, x, y, button));
 }
 
-void THeadlessBackend::PushMouseMove(int32_t x, int32_t y) { Push(MakeMouse(TEvent::TKind::MouseMove, x, y)); }
+void THeadlessBackend::PushMouseMove(int32_t x, int32_t y) {
+  Push(MakeMouse(TEvent::TKind::MouseMove, x, y));
+}
 
 void THeadlessBackend::PushActivate(bool active) {
   Push(MakeEvent(active ? TEvent::TKind::Activate : TEvent::TKind::Deactivate));
@@ -113,8 +116,12 @@ bool THeadlessBackend::PollEvent(TEvent& event) {
   FQueue.pop_front();
   // The machine's state follows the events as they are taken, as a real queue would.
   switch (event.Kind) {
-    case TEvent::TKind::KeyDown: FKeys[event.Key] = true; break;
-    case TEvent::TKind::KeyUp: FKeys[event.Key] = false; break;
+    case TEvent::TKind::KeyDown:
+      FKeys[event.Key] = true;
+      break;
+    case TEvent::TKind::KeyUp:
+      FKeys[event.Key] = false;
+      break;
     case TEvent::TKind::MouseDown:
       FCursor = TPoint{event.X, event.Y};
       FButtons[ButtonIndex(event.Button)] = true;
@@ -123,11 +130,18 @@ bool THeadlessBackend::PollEvent(TEvent& event) {
       FCursor = TPoint{event.X, event.Y};
       FButtons[ButtonIndex(event.Button)] = false;
       break;
-    case TEvent::TKind::MouseMove: FCursor = TPoint{event.X, event.Y}; break;
-    case TEvent::TKind::Activate: FActive = true; break;
-    case TEvent::TKind::Deactivate: FActive = false; break;
+    case TEvent::TKind::MouseMove:
+      FCursor = TPoint{event.X, event.Y};
+      break;
+    case TEvent::TKind::Activate:
+      FActive = true;
+      break;
+    case TEvent::TKind::Deactivate:
+      FActive = false;
+      break;
     case TEvent::TKind::Char:
-    case TEvent::TKind::Quit: break;
+    case TEvent::TKind::Quit:
+      break;
   }
   // A mouse event's shift state holds every button down once it has happened.
   if (event.Kind == TEvent::TKind::MouseDown || event.Kind == TEvent::TKind::MouseUp ||

@@ -19,7 +19,9 @@ constexpr int kChannels = 32;
 // Half the CD rate keeps a minute of stereo music near 5 MB once the mixer has converted it.
 constexpr int kMixRate = 22050;
 
-[[noreturn]] void RaiseDisplay() { throw EDirectDrawError(std::string("Cannot start the display: ") + SDL_GetError()); }
+[[noreturn]] void RaiseDisplay() {
+  throw EDirectDrawError(std::string("Cannot start the display: ") + SDL_GetError());
+}
 
 // Our virtual key for an SDL key, or 0 for a key the game has no name for.
 uint16_t VirtualKey(SDL_Keycode sym) {
@@ -28,18 +30,29 @@ uint16_t VirtualKey(SDL_Keycode sym) {
   if (sym >= SDLK_F1 && sym <= SDLK_F12) return uint16_t(VK_F1 + (sym - SDLK_F1));
   if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) return uint16_t(VK_NUMPAD0 + 1 + (sym - SDLK_KP_1));
   switch (sym) {
-    case SDLK_KP_0: return VK_NUMPAD0;
-    case SDLK_UP: return VK_UP;
-    case SDLK_DOWN: return VK_DOWN;
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_KP_0:
+      return VK_NUMPAD0;
+    case SDLK_UP:
+      return VK_UP;
+    case SDLK_DOWN:
+      return VK_DOWN;
+    case SDLK_LEFT:
+      return VK_LEFT;
+    case SDLK_RIGHT:
+      return VK_RIGHT;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return VK_RETURN;
-    case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_BACKSPACE: return VK_BACK;
-    case SDLK_TAB: return VK_TAB;
-    default: return 0;
+    case SDLK_KP_ENTER:
+      return VK_RETURN;
+    case SDLK_ESCAPE:
+      return VK_ESCAPE;
+    case SDLK_SPACE:
+      return VK_SPACE;
+    case SDLK_BACKSPACE:
+      return VK_BACK;
+    case SDLK_TAB:
+      return VK_TAB;
+    default:
+      return 0;
   }
 }
 
@@ -47,19 +60,27 @@ uint16_t VirtualKey(SDL_Keycode sym) {
 char ControlChar(SDL_Keycode sym) {
   switch (sym) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return 13;
-    case SDLK_BACKSPACE: return 8;
-    case SDLK_ESCAPE: return 27;
-    default: return 0;
+    case SDLK_KP_ENTER:
+      return 13;
+    case SDLK_BACKSPACE:
+      return 8;
+    case SDLK_ESCAPE:
+      return 27;
+    default:
+      return 0;
   }
 }
 
 std::optional<TMouseButton> Button(uint8_t sdlButton) {
   switch (sdlButton) {
-    case SDL_BUTTON_LEFT: return TMouseButton::mbLeft;
-    case SDL_BUTTON_RIGHT: return TMouseButton::mbRight;
-    case SDL_BUTTON_MIDDLE: return TMouseButton::mbMiddle;
-    default: return std::nullopt;
+    case SDL_BUTTON_LEFT:
+      return TMouseButton::mbLeft;
+    case SDL_BUTTON_RIGHT:
+      return TMouseButton::mbRight;
+    case SDL_BUTTON_MIDDLE:
+      return TMouseButton::mbMiddle;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -93,15 +114,19 @@ class TSdlBackend : public TBackend {
 
   void StartDisplay(const TDisplayMode& mode) override {
     FMode = mode;
-    if (!FWindow) CreateWindow(mode.FullScreen);
-    else SetFullScreen(mode.FullScreen);
+    if (!FWindow)
+      CreateWindow(mode.FullScreen);
+    else
+      SetFullScreen(mode.FullScreen);
     if (!FRenderer || FVSync != mode.WaitVBlank) {
       // Changing the pacing keeps the window; the renderer is made again only when it cannot switch.
-      if (!FRenderer || SDL_RenderSetVSync(FRenderer, mode.WaitVBlank ? 1 : 0) != 0) CreateRenderer(mode.WaitVBlank);
+      if (!FRenderer || SDL_RenderSetVSync(FRenderer, mode.WaitVBlank ? 1 : 0) != 0)
+        CreateRenderer(mode.WaitVBlank);
       FVSync = mode.WaitVBlank;
     }
     if (SDL_RenderSetLogicalSize(FRenderer, mode.Width, mode.Height) != 0) RaiseDisplay();
-    if (!FTexture || FTextureSize.X != mode.Width || FTextureSize.Y != mode.Height) CreateTexture(mode.Width, mode.Height);
+    if (!FTexture || FTextureSize.X != mode.Width || FTextureSize.Y != mode.Height)
+      CreateTexture(mode.Width, mode.Height);
     FDisplayStarted = true;
     FFullScreenNow = (SDL_GetWindowFlags(FWindow) & SDL_WINDOW_FULLSCREEN) != 0;
     ApplyConfinement();
@@ -123,7 +148,8 @@ class TSdlBackend : public TBackend {
       CreateRenderer(FVSync);
       if (SDL_RenderSetLogicalSize(FRenderer, FMode.Width, FMode.Height) != 0) RaiseDisplay();
     }
-    if (!FTexture || back.Width() != FTextureSize.X || back.Height() != FTextureSize.Y) CreateTexture(back.Width(), back.Height());
+    if (!FTexture || back.Width() != FTextureSize.X || back.Height() != FTextureSize.Y)
+      CreateTexture(back.Width(), back.Height());
     SDL_UpdateTexture(FTexture, nullptr, back.Data(), back.Width() * int(sizeof(TPixel)));
     SDL_SetRenderDrawColor(FRenderer, 0, 0, 0, 255);
     SDL_RenderClear(FRenderer);
@@ -307,8 +333,8 @@ class TSdlBackend : public TBackend {
     // carries out the full-screen request.
     SDL_DisplayMode desktop{};
     if (fullScreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0)
-      FWindow = SDL_CreateWindow(FTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desktop.w, desktop.h,
-                                 SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+      FWindow = SDL_CreateWindow(FTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desktop.w,
+                                 desktop.h, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
     // Only when no full screen can be had: a window of the surface's size.
     if (!FWindow)
       FWindow = SDL_CreateWindow(FTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, FMode.Width,
@@ -334,7 +360,8 @@ class TSdlBackend : public TBackend {
 
   void CreateTexture(int32_t width, int32_t height) {
     if (FTexture) SDL_DestroyTexture(FTexture);
-    FTexture = SDL_CreateTexture(FRenderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height);
+    FTexture =
+        SDL_CreateTexture(FRenderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!FTexture) RaiseDisplay();
     FTextureSize = TPoint{width, height};
   }
@@ -409,7 +436,9 @@ class TSdlBackend : public TBackend {
   // Turns one SDL event into none, one or several of ours.
   void Translate(const SDL_Event& e) {
     switch (e.type) {
-      case SDL_QUIT: Queue(TEvent::TKind::Quit); break;
+      case SDL_QUIT:
+        Queue(TEvent::TKind::Quit);
+        break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         const bool down = e.type == SDL_KEYDOWN;
@@ -460,18 +489,28 @@ class TSdlBackend : public TBackend {
         FPending.push_back(ev);
         break;
       }
-      case SDL_RENDER_DEVICE_RESET: FDeviceLost = true; break;
+      case SDL_RENDER_DEVICE_RESET:
+        FDeviceLost = true;
+        break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_FOCUS_GAINED:
-          case SDL_WINDOWEVENT_RESTORED: QueueActive(true); break;
+          case SDL_WINDOWEVENT_RESTORED:
+            QueueActive(true);
+            break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
-          case SDL_WINDOWEVENT_MINIMIZED: QueueActive(false); break;
-          case SDL_WINDOWEVENT_SIZE_CHANGED: ApplyConfinement(); break;
-          default: break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            QueueActive(false);
+            break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            ApplyConfinement();
+            break;
+          default:
+            break;
         }
         break;
-      default: break;
+      default:
+        break;
     }
   }
 
@@ -488,10 +527,17 @@ class TSdlBackend : public TBackend {
         FButtons[size_t(e.Button)] = e.Kind == K::MouseDown;
         FCursor = TPoint{e.X, e.Y};
         break;
-      case K::MouseMove: FCursor = TPoint{e.X, e.Y}; break;
-      case K::Activate: FActive = true; break;
-      case K::Deactivate: FActive = false; break;
-      default: break;
+      case K::MouseMove:
+        FCursor = TPoint{e.X, e.Y};
+        break;
+      case K::Activate:
+        FActive = true;
+        break;
+      case K::Deactivate:
+        FActive = false;
+        break;
+      default:
+        break;
     }
   }
 

@@ -87,8 +87,8 @@ int main() {
     if (c == 27) form.Close();
   };
   draw.OnMouseDown = [&](TMouseButton b, TShiftState s, int32_t x, int32_t y) {
-    say("down " + std::to_string(int(b)) + " " + std::to_string(x) + " " + std::to_string(y) + (s.ssLeft ? " L" : "") +
-        (s.ssRight ? " R" : ""));
+    say("down " + std::to_string(int(b)) + " " + std::to_string(x) + " " + std::to_string(y) +
+        (s.ssLeft ? " L" : "") + (s.ssRight ? " R" : ""));
   };
   form.OnClose = [&] {
     const TPoint p = GetCursorPos();
@@ -122,9 +122,11 @@ int main() {
     }
     input.Update();
     for (TDXInputState st : {isUp, isDown, isLeft, isRight, isButton1, isButton2, isButton9})
-      if (input.States.Contains(st) != shown.Contains(st)) say("state " + std::to_string(int(st)) + (input.States.Contains(st) ? " on" : " off"));
+      if (input.States.Contains(st) != shown.Contains(st))
+        say("state " + std::to_string(int(st)) + (input.States.Contains(st) ? " on" : " off"));
     shown = input.States;
-    if (input.Mouse.Buttons[0] != mouseShown) say(std::string("mouse ") + (input.Mouse.Buttons[0] ? "on" : "off"));
+    if (input.Mouse.Buttons[0] != mouseShown)
+      say(std::string("mouse ") + (input.Mouse.Buttons[0] ? "on" : "off"));
     mouseShown = input.Mouse.Buttons[0];
     if (GetTickCount() - firstFrame >= 20000) {
       say("timeout");

@@ -52,8 +52,8 @@ TEST_F(AppTest, EventsReachTheFormAndItsSurfaceInOrderBeforeTheFrame) {
   B.PushChar(13);
   B.PushKeyDown('W');  // held keys are state, not form events
   Application().ProcessMessages();
-  EXPECT_EQ(f.Log, (std::vector<std::string>{"key 97", "down 1 10,20 right", "move 30,40", "up 1 31,41", "key 13",
-                                             "frame"}));
+  EXPECT_EQ(f.Log, (std::vector<std::string>{"key 97", "down 1 10,20 right", "move 30,40", "up 1 31,41",
+                                             "key 13", "frame"}));
   EXPECT_EQ(Application().MainForm, &f.Form);
 }
 

@@ -15,8 +15,12 @@ class DrawTest : public ::testing::Test {
   std::vector<std::string> Log;
 
   void SetUp() override {
-    Draw.OnInitialize = [this] { Log.push_back(std::string("init ") + (Draw.CanDraw() ? "drawable" : "not drawable")); };
-    Draw.OnFinalize = [this] { Log.push_back(std::string("final ") + (Draw.CanDraw() ? "drawable" : "not drawable")); };
+    Draw.OnInitialize = [this] {
+      Log.push_back(std::string("init ") + (Draw.CanDraw() ? "drawable" : "not drawable"));
+    };
+    Draw.OnFinalize = [this] {
+      Log.push_back(std::string("final ") + (Draw.CanDraw() ? "drawable" : "not drawable"));
+    };
   }
 };
 
@@ -50,7 +54,8 @@ TEST_F(DrawTest, StartingARunningSurfaceShutsItDownFirst) {
   Draw.Initialize();
   Draw.Finalize();
   Draw.Finalize();
-  EXPECT_EQ(Log, (std::vector<std::string>{"init drawable", "final drawable", "init drawable", "final drawable"}));
+  EXPECT_EQ(Log,
+            (std::vector<std::string>{"init drawable", "final drawable", "init drawable", "final drawable"}));
   EXPECT_FALSE(Draw.Initialized());
   EXPECT_FALSE(Draw.CanDraw());
   EXPECT_FALSE(B.DisplayStarted());

@@ -29,10 +29,10 @@ TEST_F(InputTest, EachBoundKeyTurnsOnItsStateAlone) {
     uint16_t Key;
     TDXInputState State;
   } table[] = {
-      {'W', isUp},        {VK_UP, isUp},        {VK_NUMPAD8, isUp},       {'S', isDown},
-      {VK_DOWN, isDown},  {VK_NUMPAD2, isDown}, {'A', isLeft},            {VK_LEFT, isLeft},
-      {VK_NUMPAD4, isLeft}, {'D', isRight},     {VK_RIGHT, isRight},      {VK_NUMPAD6, isRight},
-      {'Z', isButton1},   {VK_SPACE, isButton1}, {'X', isButton2},        {VK_RETURN, isButton2},
+      {'W', isUp},          {VK_UP, isUp},         {VK_NUMPAD8, isUp},  {'S', isDown},
+      {VK_DOWN, isDown},    {VK_NUMPAD2, isDown},  {'A', isLeft},       {VK_LEFT, isLeft},
+      {VK_NUMPAD4, isLeft}, {'D', isRight},        {VK_RIGHT, isRight}, {VK_NUMPAD6, isRight},
+      {'Z', isButton1},     {VK_SPACE, isButton1}, {'X', isButton2},    {VK_RETURN, isButton2},
       {VK_F2, isButton9},
   };
   for (const auto& t : table) {
