@@ -55,7 +55,8 @@ void Finish(std::vector<float>& s, float peak, double fadeIn = 0.004, double fad
   for (float v : s) m = std::max(m, std::fabs(v));
   if (m > 0)
     for (float& v : s) v *= peak / m;
-  const size_t in = size_t(fadeIn * Rate), out = size_t(fadeOut * Rate);
+  // At least 12 ms in and 10 ms out: shorter ramps still click.
+  const size_t in = size_t(std::max(fadeIn, 0.012) * Rate), out = size_t(std::max(fadeOut, 0.01) * Rate);
   for (size_t i = 0; i < in && i < s.size(); ++i) s[i] *= float(i) / float(in);
   for (size_t i = 0; i < out && i < s.size(); ++i) s[s.size() - 1 - i] *= float(i) / float(out);
 }

@@ -83,7 +83,7 @@ TImage Beam(bool player) {
       const float ripple = 0.9f + 0.1f * std::sin(y * 0.8f);
       TRgba c = Mix(core, mid, Smooth(0.0f, 0.45f, d));
       c = Mix(c, outer, Smooth(0.4f, 0.85f, d));
-      const float k = (1 - Smooth(0.75f, 1.0f, d)) * tip * ripple;
+      const float k = (1 - Smooth(0.55f, 0.95f, d)) * tip * ripple;
       img.At(x, y) = {c.R * k, c.G * k, c.B * k, 1.0f};
     }
   return img;

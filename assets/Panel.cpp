@@ -288,7 +288,7 @@ void PanelPictures(std::vector<TBuilt>& out) {
   out.push_back(StoreKeyed("WarpIdle", Button(138, 26, "WARP", TButtonLook{Rgb(120, 110, 90), false, true})));
   out.push_back(StoreKeyed("Ok", Button(60, 26, "OK", TButtonLook{Rgb(255, 200, 120), true, false})));
   out.push_back(StoreKeyed("Cancel", Button(60, 26, "Cancel", TButtonLook{Rgb(150, 150, 160), false, false})));
-  out.push_back(StoreKeyed("BoxSmall", Box(300, 272, 41)));
+  out.push_back(StoreKeyed("BoxSmall", Box(300, 252, 41)));
   out.push_back(StoreKeyed("BoxLarge", Box(500, 360, 43)));
   out.push_back(StoreKeyed("HudPlate", HudPlate()));
   out.push_back(StoreKeyed("HudCrest", HudCrest()));
