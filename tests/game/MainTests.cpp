@@ -182,6 +182,30 @@ TEST_F(MainTest, InputGoesToTheModeThatOwnsIt) {
   EXPECT_EQ(GameMode, 3);
 }
 
+TEST_F(MainTest, KeyTableBindsUpToThreeKeysPerInputState) {
+  StartProgram();
+  struct Case {
+    uint16_t Key;
+    TDXInputState State;
+  };
+  const std::vector<Case> cases = {
+      {'W', isUp},         {VK_UP, isUp},          {VK_NUMPAD8, isUp},    {'S', isDown},
+      {VK_DOWN, isDown},   {VK_NUMPAD2, isDown},   {'A', isLeft},         {VK_LEFT, isLeft},
+      {VK_NUMPAD4, isLeft}, {'D', isRight},        {VK_RIGHT, isRight},   {VK_NUMPAD6, isRight},
+      {'Z', isButton1},    {VK_SPACE, isButton1},  {'X', isButton2},      {VK_RETURN, isButton2},
+      {VK_F2, TDXInputState(isButton1 + 8)},
+  };
+  for (const Case& c : cases) {
+    B->PushKeyDown(c.Key);
+    Frame();
+    Form1->DXInput1.Update();
+    for (int s = 0; s < isStateCount; ++s)
+      EXPECT_EQ(Form1->DXInput1.States.Contains(TDXInputState(s)), s == c.State) << c.Key << " state " << s;
+    B->PushKeyUp(c.Key);
+    Frame();
+  }
+}
+
 TEST_F(MainTest, LosingActivationWithVSyncOnOnlyChangesTheCaption) {
   StartProgram();
   B->PushActivate(false);

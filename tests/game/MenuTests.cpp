@@ -169,8 +169,13 @@ TEST_F(MenuTest, ShipBoxesSwitchTheShipAndAlwaysShowOppositeStates) {
 
 TEST_F(MenuTest, StartPlaysTheConfirmSoundAndBeginsAGame) {
   MenuScreen = 3;
-  EXPECT_EQ(Press({550, 535}), std::vector<int32_t>{7});
+  B->PushMouseMove(560, 540);
+  EXPECT_EQ(Press({560, 540}), std::vector<int32_t>{7});
   EXPECT_EQ(GameMode, 0);
+  B->PushMouseMove(60, 190);  // over the main screen's New game item: the game owns the pointer now
+  Frame();
+  EXPECT_EQ(CursorHot, 1) << "the pointer stays hot as the menu left it";
+  EXPECT_EQ(MenuHover, 5);
   EXPECT_EQ(MenuScreen, 3) << "leaving the menu keeps its screen until the next ShowMainMenu";
   ShowMainMenu();
   EXPECT_EQ((std::array<uint8_t, 3>{GameMode, MenuScreen, MenuHover}), (std::array<uint8_t, 3>{1, 0, 5}));
