@@ -144,9 +144,12 @@ class TSdlBackend : public TBackend {
     if (!FDisplayStarted) return;
     if (FDeviceLost) {
       // The back surface lives in memory, so a lost device only needs its renderer made again.
+      // Until that succeeds the surface counts as lost and cannot be drawn.
       FDeviceLost = false;
+      FDisplayStarted = false;
       CreateRenderer(FVSync);
       if (SDL_RenderSetLogicalSize(FRenderer, FMode.Width, FMode.Height) != 0) RaiseDisplay();
+      FDisplayStarted = true;
     }
     if (!FTexture || back.Width() != FTextureSize.X || back.Height() != FTextureSize.Y)
       CreateTexture(back.Width(), back.Height());
@@ -352,6 +355,7 @@ class TSdlBackend : public TBackend {
     if (FTexture) SDL_DestroyTexture(FTexture);
     FTexture = nullptr;
     if (FRenderer) SDL_DestroyRenderer(FRenderer);
+    FRenderer = nullptr;
     const uint32_t pacing = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     FRenderer = SDL_CreateRenderer(FWindow, -1, SDL_RENDERER_ACCELERATED | pacing);
     if (!FRenderer) FRenderer = SDL_CreateRenderer(FWindow, -1, SDL_RENDERER_SOFTWARE | pacing);
@@ -360,6 +364,7 @@ class TSdlBackend : public TBackend {
 
   void CreateTexture(int32_t width, int32_t height) {
     if (FTexture) SDL_DestroyTexture(FTexture);
+    FTexture = nullptr;
     FTexture =
         SDL_CreateTexture(FRenderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!FTexture) RaiseDisplay();
