@@ -16,6 +16,7 @@ namespace {
 // Plain copy of a source pixel.
 struct TCopy {
   void operator()(TPixel& d, TPixel s) const { d = s; }
+  void Fill(TPixel* d, int32_t n, TPixel s) const { std::fill_n(d, n, s); }
 };
 
 // Copy that leaves the transparent colour out.
@@ -23,6 +24,9 @@ struct TKeyedCopy {
   TPixel Key;
   void operator()(TPixel& d, TPixel s) const {
     if (s != Key) d = s;
+  }
+  void Fill(TPixel* d, int32_t n, TPixel s) const {
+    if (s != Key) std::fill_n(d, n, s);
   }
 };
 
@@ -35,6 +39,9 @@ struct TAdd {
     const int32_t b = std::min(31, (d & 31) + (((s & 31) * Weight) >> 8));
     d = TPixel((r << 11) | (g << 5) | b);
   }
+  void Fill(TPixel* d, int32_t n, TPixel s) const {
+    for (int32_t k = 0; k < n; ++k) (*this)(d[k], s);
+  }
 };
 
 // Addition where the transparent colour adds nothing.
@@ -43,6 +50,9 @@ struct TKeyedAdd {
   TAdd Add;
   void operator()(TPixel& d, TPixel s) const {
     if (s != Key) Add(d, s);
+  }
+  void Fill(TPixel* d, int32_t n, TPixel s) const {
+    if (s != Key) Add.Fill(d, n, s);
   }
 };
 
@@ -150,6 +160,14 @@ struct TAxis {
 // Reused index tables of the quarter-turn draws.
 thread_local std::vector<int32_t> GColumns, GRows;
 
+// Columns that take the same source pixel, for pictures stretched wider than they are.
+struct TColumnRun {
+  int32_t Start;
+  int32_t Length;
+  int32_t Offset;
+};
+thread_local std::vector<TColumnRun> GRuns;
+
 // A draw turned by `quarter` quarter turns clockwise: the picture of size (w, h), whose point
 // (ox, oy) lies on (x, y), sampled from `src` (a pattern of `picture`) at each covered pixel.
 template <class TOp>
@@ -162,16 +180,34 @@ void DrawQuarter(TSurface& dest, const TSurface& picture, const TRect& src, int3
   const TAxis row = even ? TAxis{y, quarter == 0 ? 1 : -1, oy, h, ph} : TAxis{y, quarter == 1 ? 1 : -1, ox, w, pw};
   int32_t x0, x1, y0, y1;
   if (!col.Range(dest.Width(), x0, x1) || !row.Range(dest.Height(), y0, y1)) return;
-  GColumns.resize(size_t(x1 - x0));
+  const int32_t n = x1 - x0;
+  GColumns.resize(size_t(n));
   GRows.resize(size_t(y1 - y0));
-  col.Map(x0, x1 - x0, even ? 1 : pitch, GColumns.data());
+  col.Map(x0, n, even ? 1 : pitch, GColumns.data());
   row.Map(y0, y1 - y0, even ? pitch : 1, GRows.data());
   const TPixel* base = picture.Row(src.Top) + src.Left;
   const int32_t* cols = GColumns.data();
+
+  // Stretched at least twice as wide: fill runs of equal columns instead of sampling each pixel.
+  GRuns.clear();
+  if (col.Length >= 2 * int64_t(col.Source)) {
+    for (int32_t k = 0; k < n;) {
+      int32_t e = k + 1;
+      while (e < n && cols[e] == cols[k]) ++e;
+      GRuns.push_back({k, e - k, cols[k]});
+      k = e;
+    }
+    for (int32_t py = y0; py < y1; ++py) {
+      const TPixel* s = base + GRows[size_t(py - y0)];
+      TPixel* d = dest.Row(py) + x0;
+      for (const TColumnRun& r : GRuns) op.Fill(d + r.Start, r.Length, s[r.Offset]);
+    }
+    return;
+  }
   for (int32_t py = y0; py < y1; ++py) {
     const TPixel* s = base + GRows[size_t(py - y0)];
     TPixel* d = dest.Row(py) + x0;
-    for (int32_t k = 0, n = x1 - x0; k < n; ++k) op(d[k], s[cols[k]]);
+    for (int32_t k = 0; k < n; ++k) op(d[k], s[cols[k]]);
   }
 }
 

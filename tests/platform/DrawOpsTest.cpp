@@ -317,10 +317,14 @@ TEST(DrawRotateAdd, KeyAddsNothingOnlyWhenTransparent) {
     TSurface pic(1, 1);
     pic.At(0, 0) = key;
     const TPictureCollectionItem item("add", std::move(pic), 0, 0, transparent, fixtures::Key);
-    TSurface d(3, 3);
-    d.At(1, 1) = under;
-    item.DrawRotateAdd(d, 1, 1, 1, 1, 0, 0, 0, 0, 255);
-    EXPECT_EQ(d.At(1, 1), transparent ? under : Pix(31, 1, 31));
+    // Scaled to 3x3 over a 4x4 surface of `under`.
+    TSurface d(4, 4);
+    for (int32_t i = 0; i < 16; ++i) d.Data()[i] = under;
+    item.DrawRotateAdd(d, 1, 1, 3, 3, 0, 0, 0, 0, 255);
+    for (int32_t i = 0; i < 16; ++i) {
+      const bool covered = i % 4 >= 1 && i / 4 >= 1;
+      EXPECT_EQ(d.Data()[i], covered && !transparent ? Pix(31, 1, 31) : under) << i;
+    }
   }
 }
 
