@@ -111,8 +111,8 @@ TImage Torpedo(bool player) {
 TImage Stars() {
   TImage img(9, 3);
   auto put = [&](int x, int y, int r, int g, int b) { img.At(x, y) = Rgb(r, g, b); };
-  put(1, 1, 120, 124, 150);
-  put(4, 1, 210, 214, 236);
+  put(1, 1, 150, 156, 190);
+  put(4, 1, 220, 224, 245);
   put(3, 1, 60, 62, 84);
   put(5, 1, 60, 62, 84);
   put(4, 0, 60, 62, 84);

@@ -138,12 +138,12 @@ void Backing(TImage& img, int l, int t, int r, int b) {
 
 // An unlit socket where a highlight appears (screen coordinates of the highlight's corner).
 void Socket(TImage& img, int x, int y, bool pointsLeft) {
-  TImage s(72, 22);
+  TImage s(84, 24);
   for (int k = 0; k < 3; ++k) {
-    const float bx = pointsLeft ? 12.0f + k * 20 : 60.0f - k * 20;
+    const float bx = pointsLeft ? 10.0f + k * 24 : 74.0f - k * 24;
     const float dir = pointsLeft ? 1.0f : -1.0f;
-    FillPolygon(s, {{bx, 11}, {bx + dir * 12, 3}, {bx + dir * 16, 3}, {bx + dir * 4, 11}, {bx + dir * 16, 19}, {bx + dir * 12, 19}},
-                Solid(Rgb(70, 40, 30, 0.6f)));
+    FillPolygon(s, {{bx, 12}, {bx + dir * 13, 2.5f}, {bx + dir * 19, 2.5f}, {bx + dir * 6, 12}, {bx + dir * 19, 21.5f}, {bx + dir * 13, 21.5f}},
+                Solid(Rgb(80, 44, 32, 0.55f)));
   }
   Blit(img, s, x + Shift, y);
 }
@@ -288,13 +288,13 @@ TImage NewGameScreen() {
 
 // A highlight: three glowing chevrons pointing toward the item (keyed).
 TImage Highlight(bool pointsLeft) {
-  TImage s(72, 22);
+  TImage s(84, 24);
   for (int k = 0; k < 3; ++k) {
-    const float bx = pointsLeft ? 12.0f + k * 20 : 60.0f - k * 20;
+    const float bx = pointsLeft ? 10.0f + k * 24 : 74.0f - k * 24;
     const float dir = pointsLeft ? 1.0f : -1.0f;
-    const TPoly chevron = {{bx, 11}, {bx + dir * 12, 3}, {bx + dir * 16, 3}, {bx + dir * 4, 11}, {bx + dir * 16, 19}, {bx + dir * 12, 19}};
-    const float k0 = 1.0f - k * 0.22f;
-    TImage glow(72, 22);
+    const TPoly chevron = {{bx, 12}, {bx + dir * 13, 2.5f}, {bx + dir * 19, 2.5f}, {bx + dir * 6, 12}, {bx + dir * 19, 21.5f}, {bx + dir * 13, 21.5f}};
+    const float k0 = 1.0f - k * 0.25f;
+    TImage glow(84, 24);
     FillPolygon(glow, chevron, Solid(Rgb(255, 80, 30)));
     s = [&] {
       TImage o = s;
@@ -306,7 +306,7 @@ TImage Highlight(bool pointsLeft) {
       }
       return o;
     }();
-    FillPolygon(s, chevron, Linear({0, 3}, Rgb(255, 240, 200), {0, 19}, Rgb(255, 120, 50)));
+    FillPolygon(s, chevron, Linear({0, 3}, Fade(Rgb(255, 244, 210), k0), {0, 21}, Fade(Rgb(255, 110, 40), k0)));
   }
   return s;
 }

@@ -175,13 +175,12 @@ TImage HudPlate() {
 }
 
 TImage HudCrest() {
-  // The rail over the top edge and the wing beside the score plate (keyed: the plate stays visible).
-  const int w = 230, h = 44;
+  // The top rail: from the score plate along the top edge to the housing at the right.
+  const int w = 681, h = 8;
   TDraft d(w, h, 0, 2);
-  d.Plate({{0, 0}, {w, 0}, {w - 10.0f, 5}, {0, 5}}, Steel, SteelDark, 1.6f, 1.2f, 0.6f);
-  d.Plate({{151, 0}, {200, 0}, {182, 30}, {160, 44}, {151, 44}}, BronzeHi, BronzeDark, 2.6f, 2.2f, 0.6f);
-  d.Paint({{166, 4}, {188, 4}, {176, 22}, {164, 30}}, Rgb(150, 20, 18), 0.8f);
-  d.Lamp({170, 14}, 1.4f, Rgb(255, 70, 30), 0.9f);
+  d.Plate({{0, 0}, {w, 0}, {w - 6.0f, 6}, {160, 6}, {152, 8}, {0, 8}}, BronzeHi, BronzeDark, 1.6f, 1.2f, 0.7f);
+  d.Plate(RectPoly(166, 2, w - 12.0f, 3.2f), Rgb(40, 14, 12), Rgb(40, 14, 12), -0.4f, 0.3f, 0.4f);
+  for (float x : {200.0f, 340.0f, 480.0f, 620.0f}) d.Lamp({x, 2.6f}, 1.0f, Rgb(255, 70, 30), 0.7f);
   return d.Finish();
 }
 

@@ -244,8 +244,9 @@ float Noise(float x, float y, uint32_t seed) {
   const float fx = std::floor(x), fy = std::floor(y);
   const int ix = int(fx), iy = int(fy);
   float tx = x - fx, ty = y - fy;
-  tx = tx * tx * (3 - 2 * tx);
-  ty = ty * ty * (3 - 2 * ty);
+  // Quintic fade: no visible creases along the lattice.
+  tx = tx * tx * tx * (tx * (tx * 6 - 15) + 10);
+  ty = ty * ty * ty * (ty * (ty * 6 - 15) + 10);
   auto h = [&](int i, int j) { return Hash01(uint32_t(ix + i), uint32_t(iy + j), seed); };
   const float a = h(0, 0) + (h(1, 0) - h(0, 0)) * tx;
   const float b = h(0, 1) + (h(1, 1) - h(0, 1)) * tx;
@@ -258,8 +259,11 @@ float Fbm(float x, float y, uint32_t seed, int octaves) {
     sum += Noise(x, y, seed + uint32_t(i) * 101u) * amp;
     norm += amp;
     amp *= 0.5f;
-    x = x * 2.03f + 17.1f;
-    y = y * 2.03f + 5.3f;
+    // Each octave turned by about 37 degrees so that the lattices do not line up.
+    const float nx = (x * 0.8f - y * 0.6f) * 2.03f + 17.1f;
+    const float ny = (x * 0.6f + y * 0.8f) * 2.03f + 5.3f;
+    x = nx;
+    y = ny;
   }
   return sum / norm;
 }

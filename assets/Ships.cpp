@@ -100,10 +100,10 @@ TImage Cloaked(const TImage& plain) {
           edge = std::max(edge, p.A - a);
         }
       const float ripple = Noise(x * 0.45f, y * 0.18f, 77);
-      const bool seen = edge > 0.35f || ripple > 0.62f;
+      const bool seen = edge > 0.35f || ripple > 0.58f;
       if (!seen) continue;
       const float lum = (p.R + p.G + p.B) / 3;
-      const float k = edge > 0.35f ? 0.55f : 0.32f;
+      const float k = edge > 0.35f ? 0.8f : 0.42f;
       out.At(x, y) = {lum * 0.35f * k + 0.05f, lum * 0.9f * k + 0.12f * k, lum * 1.0f * k + 0.14f * k, 1.0f};
     }
   return out;
@@ -119,14 +119,14 @@ TImage Shielded(const TImage& plain, int w, int h) {
       const float dx = (px + 0.5f - cx) / rx, dy = (y + 0.5f - cy) / ry;
       const float r = std::sqrt(dx * dx + dy * dy);
       if (r > 1.04f) continue;
-      const float rim = std::exp(-std::pow((1 - r) * 9, 2));
-      const float hexes = 0.5f + 0.5f * std::sin(px * 0.9f) * std::sin(y * 0.9f + px * 0.45f);
-      const float inner = Smooth(0.4f, 1.0f, r) * (0.16f + 0.12f * hexes);
-      const float k = rim * 0.95f + inner;
+      const float rim = std::exp(-std::pow((1 - r) * 15, 2));
+      // A faint honeycomb of force over the bubble, densest toward its rim.
+      const float hexes = std::fabs(std::sin(px * 0.75f) * std::sin(y * 0.65f + px * 0.37f));
+      const float inner = Smooth(0.55f, 1.0f, r) * (0.05f + 0.1f * hexes);
       // Brighter toward the light, upper left.
-      const float lit = 0.75f + 0.35f * Clamp01(-(dx + dy) * 0.7f);
-      out.Add(x, y, Rgb(255, 96, 40), k * lit);
-      out.Add(x, y, Rgb(255, 210, 120), rim * rim * 0.5f * lit);
+      const float lit = 0.55f + 0.45f * Clamp01(-(dx + dy) * 0.7f + 0.2f);
+      out.Add(x, y, Rgb(255, 90, 36), (rim * 0.62f + inner) * lit);
+      out.Add(x, y, Rgb(255, 220, 140), rim * rim * 0.35f * lit);
     }
   return out;
 }
@@ -200,18 +200,24 @@ void Interpid(TDraft& d) {
 }
 
 void Supply(TDraft& d, int blink) {
-  for (float y : {9.0f, 22.0f, 35.0f})
-    d.Pair(RectPoly(53, y, 67, y + 11), Ochre, Rgb(140, 104, 44), 2.0f, 1.0f, 0.35f);
-  d.Pair({{50, 12}, {54, 12}, {54, 46}, {50, 46}}, OliveDark, OliveDark, 1.0f, 0.6f, 0.4f);
-  d.Plate(Symmetric({{36, 2}, {45, 4}, {51, 14}, {52, 40}, {46, 51}, {36, 54}}, 36), Olive, OliveDark, 3.0f, 2.4f, 0.5f);
-  d.Plate(Symmetric({{36, 8}, {41, 10}, {44, 20}, {43, 42}, {36, 46}}, 36), Rgb(128, 132, 70), Olive, 1.6f, 1.8f, 0.5f);
-  d.Plate(Ellipse(36, 12, 3.2f, 2.4f, 24), Rgb(60, 40, 10), Rgb(40, 28, 8), 0.5f, 0.6f, 1.0f);
-  for (float y : {20.0f, 30.0f, 40.0f}) d.Seam({29, y}, {43, y}, false);
-  d.Seam({60, 9}, {60, 46});
-  d.Lamp({36, 12}, 1.6f, Amber, 0.7f);
-  d.Lamp({40, 52}, 2.0f, Amber, 0.9f, true);
-  d.Lamp({67, 9}, 1.0f, blink == 1 ? Rgb(255, 240, 200) : Amber, blink == 1 ? 1.0f : 0.6f, true);
-  d.Lamp({67, 46}, 1.0f, blink == 2 ? Rgb(255, 240, 200) : Amber, blink == 2 ? 1.0f : 0.6f, true);
+  // Two long cargo pods on pylons beside a broad hull.
+  d.Pair(RectPoly(48, 14, 55, 20), OliveDark, OliveDark, 1.2f, 0.6f, 0.4f);
+  d.Pair(RectPoly(48, 36, 55, 42), OliveDark, OliveDark, 1.2f, 0.6f, 0.4f);
+  d.Pair(Chamfer(54, 5, 68, 51, 5), Ochre, Rgb(132, 98, 40), 2.6f, 2.6f, 0.45f);
+  for (float y : {17.0f, 28.0f, 39.0f}) d.Seam({55, y}, {67, y}, true, 0.7f, 0.9f);
+  d.Paint(RectPoly(59.5f, 7, 62.5f, 49), Olive, 0.7f, true);
+  d.Plate(Symmetric({{36, 1}, {42, 2}, {47, 8}, {50, 18}, {50, 40}, {46, 50}, {40, 55}, {36, 55}}, 36), Olive, OliveDark, 3.0f,
+          2.6f, 0.5f);
+  d.Plate(Symmetric({{36, 8}, {40, 10}, {43, 20}, {43, 42}, {39, 47}, {36, 48}}, 36), Rgb(136, 138, 74), Olive, 1.6f, 1.8f, 0.5f);
+  d.Paint(Symmetric({{36, 22}, {41, 23}, {41, 36}, {36, 37}}, 36), Ochre, 0.6f);
+  d.Plate(Ellipse(36, 11, 3.4f, 2.4f, 24), Rgb(60, 40, 10), Rgb(40, 28, 8), 0.5f, 0.6f, 1.0f);
+  for (float y : {20.0f, 38.0f}) d.Seam({31, y}, {41, y}, false);
+  d.Lamp({36, 11}, 1.8f, Amber, 0.7f);
+  d.Lamp({40, 53.5f}, 2.2f, Amber, 0.95f, true);
+  d.Lamp({61, 52}, 1.6f, Amber, 0.6f, true);
+  // Marker lamps on the pods blink from pattern to pattern.
+  d.Lamp({61, 5}, 1.1f, blink == 1 ? Rgb(255, 245, 210) : Amber, blink == 1 ? 1.0f : 0.55f, true);
+  d.Lamp({36, 30}, 1.0f, blink == 2 ? Rgb(255, 245, 210) : Amber, blink == 2 ? 1.0f : 0.5f);
 }
 
 }  // namespace
