@@ -81,9 +81,10 @@ TImage Beam(bool player) {
       // Fades in over the last few pixels at the far end so the tip is not cut square.
       const float tip = Smooth(0, 6, float(y) + 0.5f);
       const float ripple = 0.9f + 0.1f * std::sin(y * 0.8f);
-      TRgba c = Mix(core, mid, Smooth(0.0f, 0.45f, d));
-      c = Mix(c, outer, Smooth(0.4f, 0.85f, d));
-      const float k = (1 - Smooth(0.55f, 0.95f, d)) * tip * ripple;
+      // Squeezed to 4 pixels by the game: a wide white-hot core, a coloured glow, dark edges.
+      TRgba c = Mix(core, mid, Smooth(0.2f, 0.6f, d));
+      c = Mix(c, outer, Smooth(0.55f, 0.9f, d));
+      const float k = (1 - Smooth(0.7f, 1.0f, d)) * tip * ripple;
       img.At(x, y) = {c.R * k, c.G * k, c.B * k, 1.0f};
     }
   return img;

@@ -2,6 +2,7 @@
 // the five item highlights and the two check boxes.
 #include <cmath>
 #include <future>
+#include <tuple>
 
 #include "assets/Draft.h"
 #include "assets/Pictures.h"
@@ -156,6 +157,11 @@ TImage MainScreen() {
   Blit(img, ship, 330 + Shift, 400);
   Heading(img, TitleFace, "VORKHAN SARVETH", 400, 34);
   Text(img, TFace{"DejaVu Sans", false, 15}, "the last warship of a betrayed house", 262, 110, InkDim);
+  // Conduits from each item to the place where its highlight lights up.
+  for (auto [x0, x1, y] : {std::tuple{180, 253, 193}, {543, 590, 188}, {290, 371, 263}, {170, 227, 348}, {621, 625, 338}}) {
+    FillPolygon(img, RectPoly(float(x0 + Shift), y - 1.5f, float(x1 + Shift), y + 1.5f), Solid(Rgb(20, 14, 12, 0.8f)));
+    FillPolygon(img, RectPoly(float(x0 + Shift), y - 0.5f, float(x1 + Shift), y + 0.5f), Solid(Rgb(130, 84, 48)));
+  }
   Socket(img, 251, 182, true);
   Socket(img, 459, 177, false);
   Socket(img, 369, 252, true);

@@ -53,4 +53,8 @@ void PanelPictures(std::vector<TBuilt>& out);
 [[nodiscard]] std::vector<uint8_t> ContactSheet(const std::vector<TBuilt>& pictures, int columns, float scale,
                                             int firstIndex = 0);
 
+// Review scenes drawn by the platform's picture list: a game in progress, and the torpedo prompt.
+[[nodiscard]] std::vector<uint8_t> PlayScene(const std::vector<uint8_t>& playArchive);
+[[nodiscard]] std::vector<uint8_t> BoxScene(const std::vector<uint8_t>& playArchive);
+
 }  // namespace art

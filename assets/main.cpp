@@ -74,6 +74,8 @@ int main(int argc, char** argv) {
       for (size_t i = 7; i < menu.size(); ++i)
         art::WriteFile(sheets + "/menu-" + std::to_string(i) + ".png", art::ContactSheet({menu[i]}, 1, 1.0f, int(i)));
       art::WriteFile(sheets + "/pointer.png", art::ContactSheet(pointer, 2, 6.0f));
+      art::WriteFile(sheets + "/scene-play.png", art::PlayScene(archive::WritePictures(Records(play))));
+      art::WriteFile(sheets + "/scene-box.png", art::BoxScene(archive::WritePictures(Records(play))));
     }
     art::CloseFonts();
   } catch (const std::exception& e) {
