@@ -32,7 +32,8 @@ start() {  # start WIDTHxHEIGHT
     xdpyinfo >/dev/null 2>&1 && break
     sleep 0.1
   done
-  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$demo" >"$work/out" 2>"$work/err" &
+  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy SMOKE_PROGRAM="$work/program.exe" SMOKE_MARK=inherited \
+    "$demo" >"$work/out" 2>"$work/err" &
   demo_pid=$!
   for _ in $(seq 100); do
     grep -q presented "$work/out" && break
@@ -71,6 +72,13 @@ expect() {  # expect LABEL LINE: a line the demo printed
 }
 fail=0
 
+# The program the demo starts: it reports its arguments, its session and the environment it got.
+cat >"$work/program" <<PROGRAM
+#!/bin/sh
+echo "args \$# own-session \$([ "\$(ps -o sid= -p \$\$ | tr -d ' ')" = "\$\$" ] && echo yes || echo no) \$SMOKE_MARK" >"$work/program.out"
+PROGRAM
+chmod +x "$work/program"
+
 start 1024x768
 window=$(xdotool search --name '^Smoke$')
 for _ in $(seq 50); do
@@ -108,6 +116,11 @@ finish
 expect "desktop size before the full screen" "desktop 1024x768"
 expect "screen size while full screen" "screen 800x600"
 expect "mixer voice plays and stops" "audio ok"
+expect "a missing program does not start" "exec missing 2"
+expect "the named program starts without its .exe" "exec program 33"
+for _ in $(seq 50); do [[ -s "$work/program.out" ]] && break; sleep 0.1; done
+[[ "$(cat "$work/program.out" 2>/dev/null)" == "args 0 own-session yes inherited" ]] ||
+  { echo "FAIL started program saw: $(cat "$work/program.out" 2>/dev/null)"; fail=1; }
 expect "pointer confined to the surface's far corner" "cursor 799 599"
 
 # What the form and the input states saw, in order (state 0 up, 2 left, 3 right, 5 button 2, 12 button 9).

@@ -2,6 +2,7 @@
 // and prints what the platform measured and every input that reached the form, until Escape is
 // typed; for tests/e2e/platform_smoke.sh.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -77,6 +78,10 @@ int main() {
   ClipCursor(&clip);
 
   CheckAudio();
+  // Starting programs: one that is not there, and the one the test names (if any).
+  std::printf("exec missing %u\n", WinExec("Data\\NoSuchTool.exe", SW_SHOWNORMAL));
+  if (const char* program = std::getenv("SMOKE_PROGRAM"))
+    std::printf("exec program %u\n", WinExec(program, SW_SHOWNORMAL));
 
   const auto say = [](const std::string& line) {
     std::printf("%s\n", line.c_str());
