@@ -77,12 +77,20 @@ inline void CopyPixels(TPixel* d, const TPixel* s, size_t n) {
   auto* db = reinterpret_cast<uint8_t*>(d);
   auto* sb = reinterpret_cast<const uint8_t*>(s);
   size_t bytes = n * sizeof(TPixel);
+  if (bytes >= 32) {
+    // 32-byte blocks, the last one overlapping the end.
+    const uint8_t* last = sb + bytes - 32;
+    uint8_t* lastD = db + bytes - 32;
+    for (; sb < last; sb += 32, db += 32) __builtin_memcpy(db, sb, 32);
+    __builtin_memcpy(lastD, last, 32);
+    return;
+  }
   if (bytes >= 16) {
-    // 16-byte blocks, the last one overlapping the end.
-    const uint8_t* last = sb + bytes - 16;
-    uint8_t* lastD = db + bytes - 16;
-    for (; sb < last; sb += 16, db += 16) __builtin_memcpy(db, sb, 16);
-    __builtin_memcpy(lastD, last, 16);
+    uint8_t a[16], b[16];
+    __builtin_memcpy(a, sb, 16);
+    __builtin_memcpy(b, sb + bytes - 16, 16);
+    __builtin_memcpy(db, a, 16);
+    __builtin_memcpy(db + bytes - 16, b, 16);
     return;
   }
   if (bytes >= 8) {
@@ -294,26 +302,30 @@ void TPictureCollectionItem::Draw(TSurface& dest, int32_t x, int32_t y, int32_t 
   if (x0 >= x1 || y0 >= y1) return;
   // Visible source columns [cl, cr) of the pattern.
   const uint32_t cl = uint32_t(x0 - x), cr = uint32_t(x1 - x);
-  const size_t firstRow = size_t(pattern) * size_t(src.Height());
-  for (int64_t py = y0; py < y1; ++py) {
-    const int32_t r = int32_t(py - y);
-    const TPixel* s = FPicture.Row(src.Top + r) + src.Left;
-    TPixel* d = dest.Row(int32_t(py));
-    if (!FTransparent) {
-      std::memcpy(d + x0, s + cl, size_t(cr - cl) * sizeof(TPixel));
-      continue;
-    }
-    const auto* run = FSpans->Runs.data() + FSpans->RowStart[firstRow + size_t(r)];
-    const auto* end = FSpans->Runs.data() + FSpans->RowStart[firstRow + size_t(r) + 1];
-    if (cl == 0 && cr == uint32_t(src.Width())) {
-      for (TPixel* at = d + x; run != end; ++run) CopyPixels(at + run->X, s + run->X, run->Len);
-      continue;
-    }
-    for (; run != end; ++run) {
-      const uint32_t a = std::max(run->X, cl), b = std::min(run->X + run->Len, cr);
+  const int32_t r0 = int32_t(y0 - y), rows = int32_t(y1 - y0);
+  const TPixel* s = FPicture.Row(src.Top + r0) + src.Left;
+  const size_t pitch = size_t(FPicture.Width()), destPitch = size_t(dest.Width());
+  if (!FTransparent) {
+    TPixel* d = dest.Row(int32_t(y0)) + x0;
+    for (int32_t r = 0; r < rows; ++r, s += pitch, d += destPitch)
+      std::memcpy(d, s + cl, size_t(cr - cl) * sizeof(TPixel));
+    return;
+  }
+  const uint32_t* rowStart = FSpans->RowStart.data() + size_t(pattern) * size_t(src.Height()) + size_t(r0);
+  const TSpans::TRun* runs = FSpans->Runs.data();
+  if (cl == 0 && cr == uint32_t(src.Width())) {
+    // Whole rows visible: each opaque run goes over as it is.
+    TPixel* d = dest.Row(int32_t(y0)) + x;
+    for (int32_t r = 0; r < rows; ++r, s += pitch, d += destPitch, ++rowStart)
+      for (uint32_t i = rowStart[0]; i < rowStart[1]; ++i) CopyPixels(d + runs[i].X, s + runs[i].X, runs[i].Len);
+    return;
+  }
+  TPixel* d = dest.Row(int32_t(y0));
+  for (int32_t r = 0; r < rows; ++r, s += pitch, d += destPitch, ++rowStart)
+    for (uint32_t i = rowStart[0]; i < rowStart[1]; ++i) {
+      const uint32_t a = std::max(runs[i].X, cl), b = std::min(runs[i].X + runs[i].Len, cr);
       if (a < b) CopyPixels(d + (x + int64_t(a)), s + a, size_t(b - a));
     }
-  }
 }
 
 void TPictureCollectionItem::StretchDraw(TSurface& dest, const TRect& r, int32_t pattern) const {
