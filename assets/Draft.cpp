@@ -33,7 +33,12 @@ void TDraft::Plate(const TPoly& p, TRgba c0, TRgba c1, float height, float bevel
     top = std::min(top, v.Y);
     bottom = std::max(bottom, v.Y);
   }
-  const TPaint paint = Linear({0, top * S}, c0, {0, bottom * S}, c1);
+  const TPaint base = Linear({0, top * S}, c0, {0, bottom * S}, c1);
+  const float f = 0.5f / float(S);
+  // Weathered plating: a faint mottling so that large plates are not flat colour.
+  const TPaint paint = [=](float x, float y) {
+    return Shade(base(x, y), 1 + (Fbm(x * f, y * f, 5, 3) - 0.5f) * 0.22f);
+  };
   R.Plate(Map(p), paint, height * float(S), bevel * float(S), gloss);
 }
 

@@ -177,6 +177,8 @@ TImage MainScreen() {
 
 TImage OptionsScreen() {
   TImage img = Space(23, Rgb(40, 90, 190), Rgb(150, 40, 90));
+  Planet(img, 660 + Shift, 190, 96, Rgb(110, 190, 170), Rgb(16, 40, 50), 17);
+  Planet(img, 160 + Shift, 420, 26, Rgb(200, 170, 150), Rgb(40, 30, 30), 19);
   Heading(img, HeadFace, "OPTIONS", 400, 40);
   Backing(img, 130, 110, 470, 256);
   Text(img, BodyBold, "SOUND", 150, 118, Gold);
