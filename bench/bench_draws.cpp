@@ -1,5 +1,7 @@
 // The surface fill and the four picture draws against SDL2's software paths doing the same work on
-// the same RGB565 pixels, side by side in one run.
+// the same RGB565 pixels, side by side in one run. On a busy machine compare medians of
+// --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true, so that load spikes hit
+// both sides alike.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
