@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Starfray in a real window under Xvfb: a game is started from the menu with the pointer, the
+# welcome text is closed with Enter, the ship is steered left with the arrow key, a screenshot is
+# taken mid-flight and looked at (panel drawn, ship left of the centre line), then the in-game
+# menu's exit ends the program with status 0.
+# Usage: game_window.sh DIST_DIR BUILD_DIR
+set -euo pipefail
+dist=$(cd "${1:?usage: game_window.sh DIST_DIR BUILD_DIR}" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/game-window-XXXXXX")
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null || true
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; [[ -f "$work/err" ]] && cat "$work/err" >&2; exit 1; }
+
+mkdir -p "$work/game"
+cp "$dist/Starfray" "$work/game/"
+cp -r "$dist/Data" "$work/game/Data"
+rm -f "$work/game/Data/Data.qvs"
+
+display=""
+for n in $(seq 191 240); do
+  if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=$n; break; fi
+done
+[[ -n "$display" ]] || fail "no free X display"
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$display"
+for _ in $(seq 100); do
+  xdpyinfo >/dev/null 2>&1 && break
+  sleep 0.1
+done
+xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+
+(cd "$work/game" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec ./Starfray) >"$work/out" 2>"$work/err" &
+game_pid=$!
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --name 'Vorkhan Sarveth' 2>/dev/null | head -1) || true
+  [[ -n "$window" ]] && break
+  kill -0 "$game_pid" 2>/dev/null || fail "Starfray ended before its window appeared"
+  sleep 0.1
+done
+[[ -n "$window" ]] || fail "no window"
+
+# The surface fills the 1024x768 screen: a surface point (x, y) is the screen point (1.28x, 1.28y).
+scr() { echo $(( ($1 * 128 + 50) / 100 )); }
+click() {  # click X Y (surface coordinates)
+  xdotool mousemove "$(scr "$1")" "$(scr "$2")"
+  sleep 0.3
+  xdotool click 1
+  sleep 0.5
+}
+# Mean brightness (0..1000) of a surface rectangle X Y W H of a screenshot.
+mean() {
+  convert "$1" -crop "$(scr "$4")x$(scr "$5")+$(scr "$2")+$(scr "$3")" -colorspace Gray \
+    -format "%[fx:int(1000*mean)]" info:
+}
+shoot() { import -window root "$1" 2>/dev/null || fail "no screenshot"; }
+
+sleep 2  # the menu's first frames
+click 115 192  # New game
+click 644 548  # Start
+# The ship flies in (about 1.5 s), then the welcome text opens over the play area.
+shot="$work/welcome.png"
+box=0
+for _ in $(seq 40); do
+  sleep 0.25
+  shoot "$shot"
+  box=$(mean "$shot" 250 200 300 200)
+  (( box > 60 )) && break
+done
+(( box > 60 )) || fail "no welcome box in the middle of the screen (brightness $box/1000)"
+kill -0 "$game_pid" 2>/dev/null || fail "Starfray ended during the game's start"
+
+xdotool key Return
+sleep 0.5
+# Mid-flight: the ship steers left for a while, away from where it arrived (centred on x 400).
+xdotool keydown Left
+sleep 1.5
+xdotool keyup Left
+xdotool mousemove "$(scr 700)" "$(scr 300)"
+sleep 0.3
+shot="$work/flight.png"
+shoot "$shot"
+[[ -n "${GAME_SHOT:-}" ]] && cp "$shot" "$GAME_SHOT"
+after=$(mean "$shot" 250 200 300 200)
+(( after < box )) || fail "the welcome box did not close (brightness $after/1000, was $box/1000)"
+panel=$(mean "$shot" 0 540 800 60)
+(( panel > 30 )) || fail "the bottom panel is not drawn (brightness $panel/1000)"
+# The ship lies on the left of the centre line, in the band above the panel.
+left=$(mean "$shot" 250 440 150 95)
+right=$(mean "$shot" 400 440 150 95)
+(( left > right + 5 )) || fail "the ship is not left of the centre (left $left, right $right)"
+
+# The in-game menu, then its exit: without a new best score the program closes at once.
+xdotool key Escape
+sleep 0.5
+click 400 337
+status=0
+for _ in $(seq 100); do
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$game_pid" 2>/dev/null && fail "Starfray did not end after the in-game menu's exit"
+wait "$game_pid" || status=$?
+game_pid=""
+(( status == 0 )) || fail "Starfray ended with status $status"
+[[ -f "$work/game/Data/Data.qvs" ]] || fail "no Data/Data.qvs written at the end"
+echo "game window: welcome box $box/1000, panel $panel/1000, ship band left $left / right $right"
