@@ -22,48 +22,51 @@ TRgba Heat(float h) {
   return stops[std::size(stops) - 1].C;
 }
 
+// One pattern of the explosion: big enough to swallow the heavy ship when drawn at its own size.
 TImage ExplosionFrame(int f) {
-  constexpr int N = 64;
+  constexpr int N = 96;
+  constexpr float Z = N / 64.0f;  // the cloud is designed on a 64-pixel frame
   const float t = f / 8.0f;
   const float c = N / 2.0f;
-  const float radius = 7 + 22 * std::sqrt(t);
+  const float radius = (7 + 22 * std::sqrt(t)) * Z;
   TImage img(N, N);
   for (int y = 0; y < N; ++y)
     for (int x = 0; x < N; ++x) {
       const float dx = x + 0.5f - c, dy = y + 0.5f - c;
       const float r = std::sqrt(dx * dx + dy * dy) / radius;
-      const float turb = Fbm(x * 0.11f + f * 0.37f, y * 0.11f - f * 0.21f, 31, 4);
+      const float turb = Fbm(x * 0.11f / Z + f * 0.37f, y * 0.11f / Z - f * 0.21f, 31, 4);
       const float body = 1 - r + (turb - 0.5f) * 0.9f;
       if (body <= 0) continue;
       // Heat falls as the cloud grows; the core burns longest.
       const float heat = Clamp01(body * 1.5f) * (1.05f - t * 0.95f) + (turb - 0.5f) * 0.25f;
       TRgba col = Heat(heat);
       // Late frames thin out to wisps of smoke.
-      const float thin = Clamp01(body * 2.2f) * (1 - Smooth(0.55f, 1.0f, t) * (0.45f + 0.5f * turb));
+      const float thin = Clamp01(body * 2.2f) * (1 - Smooth(0.55f, 1.0f, t) * (0.45f + 0.5f * turb)) *
+                         (1 - 0.45f * Smooth(0.85f, 1.0f, t));
       col = Fade(col, thin);
       img.Over(x, y, col, 1.0f);
     }
   // A shock ring and flying sparks.
-  if (f >= 1 && f <= 5) {
+  if (f >= 1 && f <= 3) {
     const float ring = radius * 1.15f;
-    const float k = 0.55f * (1 - (f - 1) / 5.0f);
+    const float k = 0.9f * (1 - (f - 1) / 3.5f);
     for (int y = 0; y < N; ++y)
       for (int x = 0; x < N; ++x) {
         const float dx = x + 0.5f - c, dy = y + 0.5f - c;
-        const float d = std::sqrt(dx * dx + dy * dy) - ring;
-        img.Add(x, y, Rgb(255, 170, 90), k * std::exp(-d * d / 1.6f));
+        const float d = (std::sqrt(dx * dx + dy * dy) - ring) / Z;
+        img.Add(x, y, Rgb(255, 190, 120), k * std::exp(-d * d / 0.9f));
       }
   }
-  for (int s = 0; s < 14; ++s) {
+  for (int s = 0; s < 18; ++s) {
     const float a = Hash01(uint32_t(s), 1, 5) * 6.2832f;
     const float speed = 0.55f + 0.6f * Hash01(uint32_t(s), 2, 5);
-    const float d = (6 + 26 * t) * speed * 1.1f;
+    const float d = (6 + 26 * t) * speed * 1.1f * Z;
     const float k = (1 - t) * (0.6f + 0.4f * Hash01(uint32_t(s), 3, 5));
     if (k <= 0.02f) continue;
-    Glow(img, c + std::cos(a) * d, c + std::sin(a) * d, 1.1f, 1.1f, Rgb(255, 210, 120), k);
+    Glow(img, c + std::cos(a) * d, c + std::sin(a) * d, 1.2f * Z, 1.2f * Z, Rgb(255, 210, 120), k);
   }
   // The flash of the first frame.
-  if (f == 0) Glow(img, c, c, 9, 9, Rgb(255, 255, 230), 1.0f);
+  if (f == 0) Glow(img, c, c, 9 * Z, 9 * Z, Rgb(255, 255, 230), 1.0f);
   return img;
 }
 

@@ -23,6 +23,14 @@ uint8_t Channel(float v, int x, int y, int step, bool dither) {
   return uint8_t(std::clamp(int(std::lround(f)), 0, 255));
 }
 
+// A premultiplied pixel composited over a background colour, into three bytes.
+void Composite(uint8_t* o, const TRgba& p, const TRgba& bg, int x, int y, bool dither) {
+  const float k = 1 - std::min(1.0f, p.A);
+  o[0] = Channel(p.R + bg.R * k, x, y, 8, dither);
+  o[1] = Channel(p.G + bg.G * k, x, y, 4, dither);
+  o[2] = Channel(p.B + bg.B * k, x, y, 8, dither);
+}
+
 void Put16(std::vector<uint8_t>& o, uint32_t v) {
   o.push_back(uint8_t(v));
   o.push_back(uint8_t(v >> 8));
@@ -79,14 +87,7 @@ TRgb8 Flatten(const TImage& img, uint32_t background, bool dither) {
   const TRgba bg = Hex(background);
   TRgb8 out{img.W, img.H, std::vector<uint8_t>(size_t(img.W) * size_t(img.H) * 3)};
   for (int y = 0; y < img.H; ++y)
-    for (int x = 0; x < img.W; ++x) {
-      const TRgba& p = img.At(x, y);
-      const float k = 1 - std::min(1.0f, p.A);
-      uint8_t* o = out.At(x, y);
-      o[0] = Channel(p.R + bg.R * k, x, y, 8, dither);
-      o[1] = Channel(p.G + bg.G * k, x, y, 4, dither);
-      o[2] = Channel(p.B + bg.B * k, x, y, 8, dither);
-    }
+    for (int x = 0; x < img.W; ++x) Composite(out.At(x, y), img.At(x, y), bg, x, y, dither);
   return out;
 }
 
@@ -110,10 +111,7 @@ TRgb8 Keyed(const TImage& img, uint32_t key, bool dither) {
         o[2] = uint8_t(key);
         continue;
       }
-      const float k = 1 - std::min(1.0f, p.A);
-      o[0] = Channel(p.R + dark.R * k, x, y, 8, dither);
-      o[1] = Channel(p.G + dark.G * k, x, y, 4, dither);
-      o[2] = Channel(p.B + dark.B * k, x, y, 8, dither);
+      Composite(o, p, dark, x, y, dither);
       const uint32_t c = (uint32_t(o[0]) << 16) | (uint32_t(o[1]) << 8) | o[2];
       if (SameIn565(c, key)) o[1] = uint8_t(o[1] < 128 ? o[1] + 8 : o[1] - 8);
     }

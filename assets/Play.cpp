@@ -32,7 +32,7 @@ std::vector<TBuilt> PlayPictures() {
   out.push_back(StoreKeyed("PlayerTorpedo", Torpedo(true)));
   out.push_back(StoreKeyed("EnemyTorpedo", Torpedo(false)));
   out.push_back(StoreKeyed("Stars", Stars(), 3, 3));
-  out.push_back(StoreKeyed("Explosion", Explosion(), 64, 64));
+  out.push_back(StoreKeyed("Explosion", Explosion(), 96, 96));
   for (TBuilt& b : panel.get()) out.push_back(std::move(b));
   return out;
 }

@@ -198,36 +198,34 @@ void Blit(TImage& dst, const TImage& src, int x, int y) {
     }
 }
 
-TImage Blur(const TImage& img, float radius) {
-  const int r = std::max(1, int(std::ceil(radius * 2.5f)));
-  std::vector<float> kern(size_t(2 * r + 1));
-  float sum = 0;
-  for (int i = -r; i <= r; ++i) sum += kern[size_t(i + r)] = std::exp(-float(i * i) / (2 * radius * radius));
-  for (float& k : kern) k /= sum;
-  TImage tmp(img.W, img.H), out(img.W, img.H);
+namespace {
+
+// One pass of a separable blur along x or along y, clamped at the edges.
+TImage BlurPass(const TImage& img, const std::vector<float>& kern, bool alongX) {
+  const int r = int(kern.size() / 2);
+  TImage out(img.W, img.H);
   for (int y = 0; y < img.H; ++y)
     for (int x = 0; x < img.W; ++x) {
       TRgba s;
       for (int i = -r; i <= r; ++i) {
-        const int xx = std::clamp(x + i, 0, img.W - 1);
-        const TRgba& p = img.At(xx, y);
-        const float k = kern[size_t(i + r)];
-        s = {s.R + p.R * k, s.G + p.G * k, s.B + p.B * k, s.A + p.A * k};
-      }
-      tmp.At(x, y) = s;
-    }
-  for (int y = 0; y < img.H; ++y)
-    for (int x = 0; x < img.W; ++x) {
-      TRgba s;
-      for (int i = -r; i <= r; ++i) {
-        const int yy = std::clamp(y + i, 0, img.H - 1);
-        const TRgba& p = tmp.At(x, yy);
+        const TRgba& p = alongX ? img.At(std::clamp(x + i, 0, img.W - 1), y) : img.At(x, std::clamp(y + i, 0, img.H - 1));
         const float k = kern[size_t(i + r)];
         s = {s.R + p.R * k, s.G + p.G * k, s.B + p.B * k, s.A + p.A * k};
       }
       out.At(x, y) = s;
     }
   return out;
+}
+
+}  // namespace
+
+TImage Blur(const TImage& img, float radius) {
+  const int r = std::max(1, int(std::ceil(radius * 2.5f)));
+  std::vector<float> kern(size_t(2 * r + 1));
+  float sum = 0;
+  for (int i = -r; i <= r; ++i) sum += kern[size_t(i + r)] = std::exp(-float(i * i) / (2 * radius * radius));
+  for (float& k : kern) k /= sum;
+  return BlurPass(BlurPass(img, kern, true), kern, false);
 }
 
 float Hash01(uint32_t a, uint32_t b, uint32_t seed) {
