@@ -321,16 +321,19 @@ std::vector<float> Piece() {
     const int section = b / 8;  // 0 calm, 1 pulse, 2 theme
     for (int k = 0; k < 4; ++k) Pad(ring, at, bar, chords[c][k] - 12, 0.16f);
     for (int s = 0; s < 8; ++s) {
-      if (section == 0 && s % 2 == 1) continue;
       const int note = chords[c][arp[s]] + 12;
-      Pluck(ring, at + long(s * beat / 2 * Rate), note, section == 0 ? 0.10f : 0.12f);
+      Pluck(ring, at + long(s * beat / 2 * Rate), note, section == 0 ? (s % 2 ? 0.06f : 0.11f) : 0.12f);
     }
-    if (section >= 1) {
-      for (int q = 0; q < 8; ++q) Bass(ring, at + long(q * beat / 2 * Rate), beat / 2 * 0.9, roots[c] - (q % 4 == 3 ? -12 : 0), 0.2f);
-      for (int q = 0; q < 4; ++q) {
-        if (q % 2 == 0) Kick(ring, at + long(q * beat * Rate), 0.35f);
-        Hat(ring, at + long((q + 0.5) * beat * Rate), 0.08f, uint32_t(b * 4 + q));
-      }
+    // The calm part keeps a soft pulse, so that the loop back to it from the end is no drop.
+    const float bass = section == 0 ? 0.11f : 0.2f;
+    for (int q = 0; q < 8; ++q) {
+      if (section == 0 && q % 2 == 1) continue;
+      Bass(ring, at + long(q * beat / 2 * Rate), beat / 2 * (section == 0 ? 1.8 : 0.9), roots[c] - (q % 4 == 3 ? -12 : 0), bass);
+    }
+    const bool drums = section >= 1 && b < bars - 1;
+    for (int q = 0; q < 4; ++q) {
+      if (drums && q % 2 == 0) Kick(ring, at + long(q * beat * Rate), 0.35f);
+      if (drums || b == 7) Hat(ring, at + long((q + 0.5) * beat * Rate), b == 7 ? 0.05f : 0.08f, uint32_t(b * 4 + q));
     }
     if (section == 2)
       for (int q = 0; q < 4; ++q) {

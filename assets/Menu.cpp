@@ -156,7 +156,9 @@ TImage MainScreen() {
   Blit(img, Blur(ship, 5.0f), 330 + Shift + 6, 400 + 10);
   Blit(img, ship, 330 + Shift, 400);
   Heading(img, TitleFace, "VORKHAN SARVETH", 400, 34);
-  Text(img, TFace{"DejaVu Sans", false, 15}, "the last warship of a betrayed house", 262, 110, InkDim);
+  const TFace tagFace{"DejaVu Sans", false, 15};
+  const std::string tag = "the last ship of the ambush squadron";
+  Text(img, tagFace, tag, 400 - TextWidth(tagFace, tag) / 2, 110, InkDim);
   // Conduits from each item to the place where its highlight lights up.
   for (auto [x0, x1, y] : {std::tuple{180, 253, 193}, {543, 590, 188}, {290, 371, 263}, {170, 227, 348}, {621, 625, 338}}) {
     FillPolygon(img, RectPoly(float(x0 + Shift), y - 1.5f, float(x1 + Shift), y + 1.5f), Solid(Rgb(20, 14, 12, 0.8f)));
@@ -213,7 +215,7 @@ TImage BestScoreScreen() {
 
 TImage InfoScreen() {
   TImage img = Space(41, Rgb(60, 130, 200), Rgb(180, 60, 40));
-  Heading(img, HeadFace, "THE WAR OF HOUSE SARVETH", 400, 22);
+  Heading(img, HeadFace, "CAPTAIN'S BRIEFING", 400, 22);
   Backing(img, 24, 78, 432, 530);
   Text(img, BodyBold, "THE STORY", 44, 90, Gold);
   const std::string story =
@@ -274,7 +276,7 @@ TImage NewGameScreen() {
   Text(img, TFace{"DejaVu Sans", true, 20}, "HEAVY WARSHIP", 408, 144, Gold);
   Text(img, BodyFace, "Armour for the long fight: twice the hull of the", 408, 178);
   Text(img, BodyFace, "light ship, thirty torpedoes and twin phasers on", 408, 197);
-  Text(img, BodyFace, "the wing tips. Slow to turn, hard to stop.", 408, 216);
+  Text(img, BodyFace, "the wing tips. Slow, but hard to stop.", 408, 216);
   Text(img, BodyBold, "Hull 2040   Speed 25   Torpedoes 30", 408, 244, InkDim);
   Backing(img, 24, 284, 772, 478);
   Blit(img, light, 640 + Shift, 300);
