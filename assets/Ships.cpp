@@ -38,11 +38,15 @@ void HeavyHull(TDraft& d) {
   d.Paint({{52, 52}, {67, 38}, {70, 41}, {55, 56}}, Blood, 0.85f, true);
   d.Seam({48, 56}, {70, 36});
   d.Seam({50, 66}, {74, 44});
+  d.Pair({{49, 69}, {70, 50}, {73, 52}, {52, 72}}, BronzeDark, BronzeDark, 0.8f, 0.6f, 0.4f);
   d.Pair({{71, 22}, {75, 16}, {79, 22}, {79, 47}, {75, 52}, {71, 47}}, Gunmetal, BronzeDark, 3.0f, 1.2f, 0.7f);
+  d.Pair(RectPoly(74, 12.5f, 76, 18), Rgb(40, 38, 40), Gunmetal, 3.6f, 0.6f, 0.8f);
   d.Seam({72, 34}, {78, 34});
+  d.Seam({72, 40}, {78, 40});
   // Rear nacelles.
   d.Pair({{44, 60}, {54, 58}, {58, 64}, {58, 82}, {54, 87}, {45, 84}}, BronzeDark, Gunmetal, 2.2f, 1.5f, 0.5f);
-  d.Seam({46, 70}, {57, 70});
+  for (float y : {68.0f, 72.0f, 76.0f}) d.Seam({47, y}, {56, y}, true, 0.5f, 0.7f);
+  d.Pair(Ellipse(49.5f, 84.5f, 3.2f, 1.6f, 20), Rgb(30, 20, 16), Rgb(30, 20, 16), -0.6f, 0.5f, 0.3f);
   // Main hull: a long armoured wedge.
   d.Plate(Symmetric({{40, 3}, {44, 6}, {47, 15}, {49, 29}, {50, 44}, {52, 56}, {51, 76}, {46, 85}, {40, 87}}, 40), BronzeHi,
           Bronze, 3.2f, 2.2f, 0.55f);
@@ -54,7 +58,7 @@ void HeavyHull(TDraft& d) {
   d.Plate(Ellipse(40, 17, 2.6f, 4.5f, 24), Rgb(70, 10, 8), Rgb(40, 6, 6), 1.0f, 1.0f, 1.0f);
   d.Lamp({40, 16}, 1.6f, Ember, 0.8f);
   for (float y : {40.0f, 48.0f}) d.Lamp({43.5f, y}, 0.9f, Ember, 0.9f, true);
-  d.Lamp({75, 20}, 1.3f, Ember, 1.0f, true);
+  d.Lamp({75, 13.5f}, 1.3f, Ember, 1.0f, true);
   d.Lamp({60, 45}, 0.8f, Fire, 0.6f, true);
 }
 
