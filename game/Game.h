@@ -72,9 +72,11 @@ void CreateButtons();
 void FreeButtons();
 // Ends the running game: music off, best score, open box, buttons and every sprite freed.
 void EndGame();
-// Ends the running game and starts a new one / shows the main menu / asks to quit.
+// Ends the running game and starts a new one.
 void RestartGame();
+// Ends the running game and shows the main menu.
 void ReturnToMenu();
+// Ends the running game and makes the quit request.
 void QuitGame();
 // Brings the ship back from below, refilled, after the first-sector warp-out.
 void ReenterPlayer();
@@ -98,21 +100,27 @@ void RunSchedule();
 void SpawnSpecialShip(const TSpriteClass* c);
 
 // --- controls
-// The game's input routines (the main form routes here while playing).
+// A typed character while playing: the toggles, the prompts, the menu, or the open box.
 void GameKeyPress(char key);
+// A mouse press while playing: the box, the menu's commands, the menu button, phaser or panel.
 void GameMouseDown(TShiftState shift, TPoint p);
+// A mouse release while playing.
 void GameMouseUp();
+// The pointer moved while playing: highlights the in-game menu's buttons.
 void GameMouseMove(TPoint p);
-// Cloak and shields toggles (never both on) and the in-game menu's open and close.
+// Cloak on or off; switching it on drops the shields.
 void ToggleCloak();
+// Shields on or off; switching them on drops the cloak.
 void ToggleShields();
+// Opens the in-game menu (pausing the world) or closes it; nothing while a box is open.
 void ToggleGameMenu();
 
 // --- prompts
 // Opens GameBox: 0 the small box (picture 31), 1 the large box (picture 32); only while Overlay is 0.
 void OpenGameBox(uint8_t large);
-// The torpedo prompt (angle in degrees) and the transport prompt (distance estimate).
+// The torpedo prompt: an angle in degrees, unless out of torpedoes or cloaked.
 void ShowTorpedoDialog();
+// The transport prompt: the distance to the waiting supply ship on the 40-pixel grid.
 void ShowTransportDialog();
 // Once per frame: draws GameBox or, once answered, applies the answer and closes it.
 void HandleGameBox();
@@ -121,13 +129,22 @@ void ApplyAnswer();
 // A sprite coordinate on the 40-pixel grid, halves to the even neighbour.
 [[nodiscard]] int32_t GridPos(double v);
 
-// --- mission texts and ship introductions
+// --- mission texts (large box) and ship introductions (small box)
+// The welcome with the story and the controls.
 void ShowWelcomeText();
+// The end of the first sector: warp to the next.
 void ShowSector1ClearedText();
+// The start of the second sector.
 void ShowSector2Text();
+// The end of the game: warp home.
 void ShowGameCompletedText();
+// The first shuttle.
 void ShowShuttleIntro();
+// The first Defiant.
 void ShowDefiantIntro();
+// The first Akira.
 void ShowAkiraIntro();
+// The first supply ship.
 void ShowSupplyShipIntro();
+// The first Interpid.
 void ShowInterpidIntro();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "game/GButton.h"
 #include "game/Game.h"
@@ -92,33 +93,45 @@ class TPilot {
   }
 
   // Everything that will come down on some column: live ships but the Interpid, and enemy torpedoes.
+  // The columns a ship covers from now until it has passed the ship's line, `time` seconds from
+  // now: the Defiants drift away from the centre line, the Akiras out to their lane.
+  [[nodiscard]] static std::pair<double, double> Span(const TEnemy* e, double time) {
+    double left = e->X, right = e->X + e->Width;
+    const bool defiant = dynamic_cast<const TEnemyDefiant*>(e) != nullptr;
+    const bool akira = dynamic_cast<const TEnemyAkira*>(e) != nullptr;
+    if (defiant || akira) {
+      const double c = 400 - e->Width / 2;
+      const double pass = time + (Player->Height + e->Height) / e->Speed;
+      const double reach = 10 * pass;
+      if (e->X < c) left = akira ? std::min(e->X, std::max(e->X - reach, 200.0 - e->Width / 2)) : e->X - reach;
+      if (e->X > c) right = (akira ? std::max(e->X, std::min(e->X + reach, 600.0 - e->Width / 2)) : e->X + reach) + e->Width;
+    }
+    return {left - 6, right + 6};
+  }
+
+  // Everything that will come down on some column: live ships but the Interpid, and enemy torpedoes.
   [[nodiscard]] std::vector<TThreat> Threats() const {
     std::vector<TThreat> out;
     const double top = Player->Y;
     TSpriteEngine& engine = Form1->DXSpriteEngine1.Engine;
     for (int32_t i = 0; i < engine.Count(); ++i) {
       TSprite* s = engine.Items(i);
-      double speed = 0, drift = 0;
+      if (s->Y >= Player->Y + Player->Height) continue;  // already past
       if (auto* e = dynamic_cast<TEnemy*>(s)) {
         if (e->IsDestroyed() || dynamic_cast<TEnemyInterpid*>(e) != nullptr) continue;
-        speed = e->Speed;
-        drift = std::strcmp(e->ClassName(), "TEnemyShuttle") == 0 ? 0 : 10;
+        const double time = std::max(0.0, (top - (e->Y + e->Height)) / e->Speed);
+        const auto [left, right] = Span(e, time);
+        out.push_back(TThreat{left, right, time});
         // Its torpedoes will fall straight down from its centre.
-        if (drift > 0) {
+        if (dynamic_cast<TEnemyShuttle*>(e) == nullptr) {
           const double cx = e->X + e->Width / 2.0;
           const double fall = std::max(0.0, (top - (e->Y + e->Height / 1.5)) / 120.0);
           out.push_back(TThreat{cx - 10, cx + 10, (fall + 0.3) / 3, false});
         }
       } else if (auto* t = dynamic_cast<TEnemyPhotonTorpedo*>(s)) {
-        speed = t->Speed;
-        drift = 0;
-      } else {
-        continue;
+        const double time = std::max(0.0, (top - (t->Y + t->Height)) / t->Speed);
+        out.push_back(TThreat{t->X - 6, t->X + t->Width + 6, time});
       }
-      const double bottom = s->Y + s->Height;
-      if (s->Y >= Player->Y + Player->Height) continue;  // already past
-      const double time = std::max(0.0, (top - bottom) / speed);
-      out.push_back(TThreat{s->X - drift * time - 6, s->X + s->Width + drift * time + 6, time});
     }
     return out;
   }
@@ -240,12 +253,10 @@ class TPilot {
     for (int32_t i = 0; i < engine.Count(); ++i) {
       auto* e = dynamic_cast<TEnemy*>(engine.Items(i));
       if (e == nullptr || e->IsDestroyed() || dynamic_cast<TEnemyInterpid*>(e) != nullptr) continue;
-      const double drift = std::strcmp(e->ClassName(), "TEnemyShuttle") == 0 ? 0 : 10;
-      const double bottom = e->Y + e->Height;
       if (e->Y >= Player->Y + Player->Height) continue;
-      const double time = std::max(0.0, (Player->Y - bottom) / e->Speed);
-      const double margin = 14 + drift * time;
-      if (e->X - margin >= Player->X + Player->Width || e->X + e->Width + margin <= Player->X) continue;
+      const double time = std::max(0.0, (Player->Y - (e->Y + e->Height)) / e->Speed);
+      const auto [left, right] = Span(e, time);
+      if (left - 8 >= Player->X + Player->Width || right + 8 <= Player->X) continue;
       if (time < bestTime) {
         bestTime = time;
         best = e;
