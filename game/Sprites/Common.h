@@ -13,7 +13,9 @@ namespace sprites {
 inline constexpr int32_t ExplosionPicture = 16;
 
 // Play picture `index` of the form's picture list.
-[[nodiscard]] inline TPictureCollectionItem& PlayPicture(int32_t index) { return Form1->DXImageList1.Items(index); }
+[[nodiscard]] inline TPictureCollectionItem& PlayPicture(int32_t index) {
+  return Form1->DXImageList1.Items(index);
+}
 
 // The back surface that every frame draws on.
 [[nodiscard]] inline TSurface& BackSurface() { return Form1->DXDraw1.Surface(); }

@@ -8,12 +8,23 @@ namespace {
 
 constexpr int32_t EnemyTorpedoPicture = 14;
 
-// Launches an enemy torpedo with the firing ship's damage; the caller places it.
-TEnemyPhotonTorpedo* LaunchTorpedo(const TEnemy& ship) {
-  PlaySound(1, static_cast<float>(ship.X));
-  auto* torpedo = new TEnemyPhotonTorpedo(Root());
-  torpedo->SetDamage(ship.TorpedoDamage);
-  return torpedo;
+// The ship sinks at its speed, also while it explodes; true while it is alive to drift and fire.
+bool Sink(TEnemy& ship) {
+  ship.Y = ship.Y + static_cast<long double>(ship.Speed) * FrameTime;
+  return !ship.Destroyed;
+}
+
+// Launches a torpedo once the reload has reached the threshold (place sets its corner); reloads.
+template <class TPlace>
+void FireWhenReloaded(const TEnemy& ship, float& reload, float threshold, TPlace place) {
+  if (reload >= threshold) {
+    PlaySound(1, static_cast<float>(ship.X));
+    auto* torpedo = new TEnemyPhotonTorpedo(Root());
+    place(*torpedo);
+    torpedo->SetDamage(ship.TorpedoDamage);
+    reload = 0;
+  }
+  reload = static_cast<float>(reload + 5.0L * FrameTime);
 }
 
 }  // namespace
@@ -60,7 +71,8 @@ void TEnemy::Render() {
   auto draw = [&](int32_t left, int32_t top, int32_t width, int32_t height) {
     Image->DrawRotate(surface, left, top, width, height, pattern, 0, 0, 0);
   };
-  if (dynamic_cast<TEnemyShuttle*>(this)) draw(Round(X - w / 2.0L), Round(Y - h / 3.0L), 2 * w, Round(h * 1.5L));
+  if (dynamic_cast<TEnemyShuttle*>(this))
+    draw(Round(X - w / 2.0L), Round(Y - h / 3.0L), 2 * w, Round(h * 1.5L));
   if (dynamic_cast<TEnemyDefiant*>(this)) draw(Round(X - w * 0.1L), Round(Y), Round(w * 1.2L), h);
   if (dynamic_cast<TEnemyAkira*>(this)) draw(Round(X - w * 0.2L), Round(Y), Round(w * 1.5L), h);
   if (dynamic_cast<TEnemyInterpid*>(this)) draw(Round(X - w / 2.0L), Round(Y), 2 * w, h);
@@ -107,7 +119,7 @@ TEnemyShuttle::TEnemyShuttle(TSprite* parent) : TEnemy(parent) {
 
 void TEnemyShuttle::Advance(int32_t ms) {
   TEnemy::Advance(ms);
-  Y = Y + static_cast<long double>(Speed) * FrameTime;
+  Sink(*this);
 }
 
 TEnemyDefiant::TEnemyDefiant(TSprite* parent) : TEnemy(parent) {
@@ -121,8 +133,7 @@ TEnemyDefiant::TEnemyDefiant(TSprite* parent) : TEnemy(parent) {
 void TEnemyDefiant::Advance(int32_t ms) {
   TEnemy::Advance(ms);
   const int32_t c = 400 - Image->Width() / 2;
-  Y = Y + static_cast<long double>(Speed) * FrameTime;
-  if (Destroyed) return;
+  if (!Sink(*this)) return;
   const long double drift = Speed / 3.0L * FrameTime;
   if (X < c) {
     X = X - drift;
@@ -137,13 +148,10 @@ void TEnemyDefiant::Advance(int32_t ms) {
 }
 
 void TEnemyDefiant::Fire() {
-  if (Reload >= 20.0f) {
-    TEnemyPhotonTorpedo* torpedo = LaunchTorpedo(*this);
-    torpedo->X = X + Width / 2 - torpedo->Width / 2;
-    torpedo->Y = Y + Height / 2 - torpedo->Height / 2;
-    Reload = 0;
-  }
-  Reload = static_cast<float>(Reload + 5.0L * FrameTime);
+  FireWhenReloaded(*this, Reload, 20.0f, [this](TEnemyPhotonTorpedo& t) {
+    t.X = X + Width / 2 - t.Width / 2;
+    t.Y = Y + Height / 2 - t.Height / 2;
+  });
 }
 
 TEnemyAkira::TEnemyAkira(TSprite* parent) : TEnemy(parent) {
@@ -158,8 +166,7 @@ void TEnemyAkira::Advance(int32_t ms) {
   TEnemy::Advance(ms);
   const int32_t half = Image->Width() / 2;
   const int32_t c = 400 - half;
-  Y = Y + static_cast<long double>(Speed) * FrameTime;
-  if (Destroyed) return;
+  if (!Sink(*this)) return;
   const long double drift = Speed / 2.8L * FrameTime;
   if (X < c) {
     if (X > 200 - half) {
@@ -182,13 +189,10 @@ void TEnemyAkira::Advance(int32_t ms) {
 }
 
 void TEnemyAkira::Fire() {
-  if (Reload >= 10.0f) {
-    TEnemyPhotonTorpedo* torpedo = LaunchTorpedo(*this);
-    torpedo->X = X + Width / 2.0L - torpedo->Width / 2.0L;
-    torpedo->Y = Y + Height / 1.5L - torpedo->Height / 2.0L;
-    Reload = 0;
-  }
-  Reload = static_cast<float>(Reload + 5.0L * FrameTime);
+  FireWhenReloaded(*this, Reload, 10.0f, [this](TEnemyPhotonTorpedo& t) {
+    t.X = X + Width / 2.0L - t.Width / 2.0L;
+    t.Y = Y + Height / 1.5L - t.Height / 2.0L;
+  });
 }
 
 // --- TEnemyPhotonTorpedo

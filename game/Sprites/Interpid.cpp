@@ -49,7 +49,8 @@ void TEnemyInterpid::Fire() {
   // Both differences are absolute: a player above gets the angle of the point mirrored below.
   const auto dx = static_cast<float>(std::fabs(px - cx));
   const auto dy = static_cast<float>(std::fabs(py - cy));
-  const auto dist = static_cast<float>(std::sqrt(static_cast<long double>(dx) * dx + static_cast<long double>(dy) * dy));
+  const auto dist =
+      static_cast<float>(std::sqrt(static_cast<long double>(dx) * dx + static_cast<long double>(dy) * dy));
   float angle = 180;
   if (px != cx) {
     const auto a = static_cast<float>(std::atan(static_cast<long double>(dy) / dx) * 180.0L /
@@ -59,7 +60,8 @@ void TEnemyInterpid::Fire() {
   angle = static_cast<float>(angle / 360.0L * 256);
   if (dist < 400.0f) {
     PlayPicture(InterpidBeamPicture)
-        .DrawRotateAdd(BackSurface(), Round(cx), Round(cy), 4, Trunc(dist), 0, 0.5, 1.0, Trunc(angle), Round(Charge));
+        .DrawRotateAdd(BackSurface(), Round(cx), Round(cy), 4, Trunc(dist), 0, 0.5, 1.0, Trunc(angle),
+                       Round(Charge));
     BeamHitPlayer = true;
     Charge = Charge - 1.0f;
     // Kept: an exact equality, so only a charge that lands on 253.0 loses the extra 50.

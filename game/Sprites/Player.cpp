@@ -13,7 +13,9 @@ namespace {
 constexpr int32_t PhaserBeamPicture = 11;
 
 // Degrees of an angle given in radians, in extended precision.
-[[nodiscard]] long double Degrees(long double radians) { return radians * 180.0L / std::numbers::pi_v<long double>; }
+[[nodiscard]] long double Degrees(long double radians) {
+  return radians * 180.0L / std::numbers::pi_v<long double>;
+}
 
 }  // namespace
 
@@ -151,11 +153,13 @@ void TPlayer::FirePhaser() {
         const TOrigin o = origins[i];
         const auto dx = static_cast<float>(std::fabs(tx - static_cast<long double>(o.X)));
         const auto dy = static_cast<float>(std::fabs(ty - static_cast<long double>(o.Y)));
-        const auto length = static_cast<float>(std::sqrt(static_cast<long double>(dx) * dx + static_cast<long double>(dy) * dy));
+        const auto length = static_cast<float>(
+            std::sqrt(static_cast<long double>(dx) * dx + static_cast<long double>(dy) * dy));
         float a = 0;
         if (static_cast<long double>(tx) != o.X) {
           const auto b = static_cast<float>(Degrees(std::atan(static_cast<long double>(dy) / dx)));
-          a = static_cast<long double>(tx) < o.X ? static_cast<float>(b + 270.0L) : static_cast<float>(90.0L - b);
+          a = static_cast<long double>(tx) < o.X ? static_cast<float>(b + 270.0L)
+                                                 : static_cast<float>(90.0L - b);
         }
         a = static_cast<float>(a / 360.0L * 256);
         beam.DrawRotateAdd(BackSurface(), Trunc(o.X), Trunc(o.Y), 4, Trunc(length), 0, 0.5, 1.0, Trunc(a),

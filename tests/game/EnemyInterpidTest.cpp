@@ -76,7 +76,7 @@ TEST_F(InterpidTest, ChasesAPlayerAtFourHundredOrMoreAndStopsOnTheSameX) {
     double WantPattern;
   };
   const TCase cases[] = {
-      {{535, 70}, 105, 2},   // exactly 400 away: chased, not burned
+      {{535, 70}, 105, 2},  // exactly 400 away: chased, not burned
       {{-300, 70}, 95, 0},
       {{135, 500}, 100, 1},  // straight below, far: no sideways move
   };

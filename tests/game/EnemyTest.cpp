@@ -21,8 +21,9 @@ class EnemyTest : public GameFixture {
     TRect box{800, 600, 0, 0};
     for (int32_t y = 0; y < 600; ++y)
       for (int32_t x = 0; x < 800; ++x)
-        if (Surface().At(x, y) != 0) box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1),
-                                            std::max(box.Bottom, y + 1)};
+        if (Surface().At(x, y) != 0)
+          box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1),
+                 std::max(box.Bottom, y + 1)};
     return box;
   }
 };
@@ -130,7 +131,7 @@ TEST_F(EnemyTest, GoneTestsAndRemoval) {
     bool Gone;
   };
   const TCase cases[] = {
-      {100, 600.0, true}, {100, 599.9, false}, {800, 100, true},  {799.9, 100, false},
+      {100, 600.0, true}, {100, 599.9, false}, {800, 100, true},   {799.9, 100, false},
       {-30, 100, true},   {-29.5, 100, false}, {100, -500, false},
   };
   SetFrameTime(0);
@@ -243,7 +244,8 @@ TEST_F(EnemyTest, DefiantFiresEveryFourSecondsAndReloadStandsStillWhileCloaked) 
   EXPECT_EQ(torpedoes[0]->Y, d->Y + 26);
   EXPECT_EQ(torpedoes[0]->Damage, 50);
   EXPECT_EQ(torpedoes[0]->GetZ(), 4);
-  EXPECT_EQ(TakePlayed(), (std::vector<TPlayedEffect>{{1, Round((static_cast<float>(d->X) - 400.0L) / 7 * 100)}}));
+  EXPECT_EQ(TakePlayed(),
+            (std::vector<TPlayedEffect>{{1, Round((static_cast<float>(d->X) - 400.0L) / 7 * 100)}}));
 }
 
 TEST_F(EnemyTest, AkiraFiresFromTwoThirdsDownWithRealHalves) {

@@ -22,33 +22,56 @@ TPictureSize PictureSize(int32_t index) {
   if (index <= 2) return {60, 70, 3};
   if (index <= 5) return {44, 52, 3};
   switch (index) {
-    case 6: return {30, 30, 3};
-    case 7: return {50, 60, 3};
-    case 8: return {60, 70, 3};
-    case 9: return {70, 80, 3};
-    case 10: return {60, 50, 3};
+    case 6:
+      return {30, 30, 3};
+    case 7:
+      return {50, 60, 3};
+    case 8:
+      return {60, 70, 3};
+    case 9:
+      return {70, 80, 3};
+    case 10:
+      return {60, 50, 3};
     case 11:
-    case 12: return {4, 16, 1};
+    case 12:
+      return {4, 16, 1};
     case 13:
-    case 14: return {8, 8, 1};
-    case 15: return {2, 2, 3};
-    case 16: return {32, 32, 9};
-    case 31: return {300, 150, 1};
-    case 32: return {500, 400, 1};
-    case 33: return {200, 50, 1};
-    case 34: return {100, 20, 1};
-    case 35: return {120, 130, 1};
-    case 36: return {9, 400, 1};
-    case 37: return {800, 65, 1};
+    case 14:
+      return {8, 8, 1};
+    case 15:
+      return {2, 2, 3};
+    case 16:
+      return {32, 32, 9};
+    case 31:
+      return {300, 150, 1};
+    case 32:
+      return {500, 400, 1};
+    case 33:
+      return {200, 50, 1};
+    case 34:
+      return {100, 20, 1};
+    case 35:
+      return {120, 130, 1};
+    case 36:
+      return {9, 400, 1};
+    case 37:
+      return {800, 65, 1};
     case 38:
-    case 39: return {212, 15, 1};
-    case 40: return {17, 380, 1};
+    case 39:
+      return {212, 15, 1};
+    case 40:
+      return {17, 380, 1};
     case 41:
-    case 42: return {4, 9, 1};
-    case 43: return {9, 4, 1};
-    case 44: return {400, 300, 1};
-    case 53: return {80, 20, 1};
-    default: break;
+    case 42:
+      return {4, 9, 1};
+    case 43:
+      return {9, 4, 1};
+    case 44:
+      return {400, 300, 1};
+    case 53:
+      return {80, 20, 1};
+    default:
+      break;
   }
   if (index >= 45 && index <= 52) return {120, 30, 1};
   return {60, 24, 1};  // the panel and box buttons, 17 to 30
@@ -149,7 +172,9 @@ TColor GameFixture::PictureColor(int32_t index, int32_t pattern) {
   return RGB(uint8_t(255 - 4 * index), uint8_t(20 + 25 * pattern), 128);
 }
 
-TPixel GameFixture::PicturePixel(int32_t index, int32_t pattern) { return ColorToPixel(PictureColor(index, pattern)); }
+TPixel GameFixture::PicturePixel(int32_t index, int32_t pattern) {
+  return ColorToPixel(PictureColor(index, pattern));
+}
 
 void GameFixture::SetUp() {
   Headless = &UseHeadlessBackend();

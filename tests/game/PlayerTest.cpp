@@ -297,10 +297,10 @@ TEST_F(PlayerTest, TakeDamageWithShields) {
     int32_t WantHullLoss;
   };
   const TCase cases[] = {
-      {true, 30, 50, 5, 0},     {true, 10, 50, 0, 30}, {true, 0, 50, 0, 50},
-      {true, 2.25f, 10, 0, 6},  // Round(4.5) = 4
-      {true, 2.75f, 10, 0, 4},  // Round(5.5) = 6
-      {true, 25, 50, 0, 0},     // exactly used up: the hull takes nothing
+      {true, 30, 50, 5, 0},    {true, 10, 50, 0, 30},
+      {true, 0, 50, 0, 50},    {true, 2.25f, 10, 0, 6},  // Round(4.5) = 4
+      {true, 2.75f, 10, 0, 4},                           // Round(5.5) = 6
+      {true, 25, 50, 0, 0},                              // exactly used up: the hull takes nothing
       {false, 80, 50, 80, 50},
   };
   for (const TCase& c : cases) {
@@ -329,7 +329,8 @@ TEST_F(PlayerTest, TheKillingHitStartsTheExplosionOnceAndItRestsOnEight) {
   EXPECT_EQ(p->Width, 44) << "the ship's size stays";
   p->TakeDamage(100);
   EXPECT_EQ(p->Hull, -100);
-  EXPECT_EQ(TakePlayed(), (std::vector<TPlayedEffect>{{3, -714}})) << "one explosion, panned by the left edge";
+  EXPECT_EQ(TakePlayed(), (std::vector<TPlayedEffect>{{3, -714}}))
+      << "one explosion, panned by the left edge";
   int32_t moves = 0;
   while (p->AnimPos != 8.0 && moves < 100) {
     MovePass(17);

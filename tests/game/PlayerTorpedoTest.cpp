@@ -33,7 +33,8 @@ TEST_F(PlayerTorpedoTest, AnglesTurnClockwiseFromTheLeft) {
     double Dx, Dy;
   };
   const TCase cases[] = {
-      {0, -12, 0}, {90, 0, -12}, {180, 12, 0}, {270, 0, 12}, {450, 0, -12}, {-270, 0, -12}, {135, 8.485, -8.485},
+      {0, -12, 0},   {90, 0, -12},   {180, 12, 0},         {270, 0, 12},
+      {450, 0, -12}, {-270, 0, -12}, {135, 8.485, -8.485},
   };
   SetFrameTime(0.1f);  // 12 pixels
   for (const TCase& c : cases) {
@@ -64,8 +65,8 @@ TEST_F(PlayerTorpedoTest, DiesAtTheEdges) {
   };
   SetFrameTime(0.05f);  // 6 pixels
   const TCase cases[] = {
-      {90, 400, 6, true},    {90, 400, 6.5, false}, {270, 400, 594, true}, {270, 400, 593.5, false},
-      {0, 6, 300, true},     {0, 6.5, 300, false},  {180, 794, 300, true}, {180, 793.5, 300, false},
+      {90, 400, 6, true}, {90, 400, 6.5, false}, {270, 400, 594, true}, {270, 400, 593.5, false},
+      {0, 6, 300, true},  {0, 6.5, 300, false},  {180, 794, 300, true}, {180, 793.5, 300, false},
   };
   for (const TCase& c : cases) {
     TPlayerPhotonTorpedo* t = Launch(c.Angle, c.X, c.Y);

@@ -41,9 +41,9 @@ TEST(ScheduleTableTest, SampleRows) {
     int32_t X;
   };
   const TCase cases[] = {
-      {0, 300, &TEnemyShuttleClass, 400},   {1, 500, &TEnemyShuttleClass, 300},
-      {3, 500, &TEnemyShuttleClass, 500},   {4, 550, &TEnemyShuttleClass, 250},
-      {5, 550, &TEnemyShuttleClass, 200},   {8, 950, &TEnemyDefiantClass, 400},
+      {0, 300, &TEnemyShuttleClass, 400},     {1, 500, &TEnemyShuttleClass, 300},
+      {3, 500, &TEnemyShuttleClass, 500},     {4, 550, &TEnemyShuttleClass, 250},
+      {5, 550, &TEnemyShuttleClass, 200},     {8, 950, &TEnemyDefiantClass, 400},
       {416, 16590, &TEnemyDefiantClass, 540}, {775, 27100, &TEnemyShuttleClass, 740},
   };
   for (const TCase& c : cases) {

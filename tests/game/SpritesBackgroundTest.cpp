@@ -58,7 +58,8 @@ TEST_F(BackgroundTest, TheFirstTwoMovesPlaceEveryStarAnewWithinTheirRanges) {
   const auto placed = Field->Stars;
   MovePass();
   EXPECT_EQ(Field->InitCount, 2);
-  for (size_t i = 0; i < placed.size(); ++i) EXPECT_EQ(Field->Stars[i].X, placed[i].X) << "no third placement";
+  for (size_t i = 0; i < placed.size(); ++i)
+    EXPECT_EQ(Field->Stars[i].X, placed[i].X) << "no third placement";
 }
 
 TEST_F(BackgroundTest, StarsFallByTheirSpeedAndAreRecycledAtExactly600) {
@@ -66,7 +67,7 @@ TEST_F(BackgroundTest, StarsFallByTheirSpeedAndAreRecycledAtExactly600) {
   MovePass();
   MovePass();
   for (TStar& s : Field->Stars) s = {100, 0, 1, 0};
-  Field->Stars[1] = {200, 599.5f, 1, 0};  // reaches exactly 600.0
+  Field->Stars[1] = {200, 599.5f, 1, 0};   // reaches exactly 600.0
   Field->Stars[2] = {300, 599.49f, 1, 0};  // 599.99: stays
   Field->Stars[3] = {400, 10, 3, 2};
   SetFrameTime(0.02f);  // 0.5 pixels per unit of star speed

@@ -43,7 +43,9 @@ class TProbe : public TSprite {
 class SpriteEngineTest : public ::testing::Test {
  protected:
   SpriteEngineTest() : Surface(800, 600), Engine(&Surface) {}
-  TProbe* Make(const std::string& name, TRect r = Rect(0, 0, 10, 10)) { return new TProbe(&Engine, Log, name, r); }
+  TProbe* Make(const std::string& name, TRect r = Rect(0, 0, 10, 10)) {
+    return new TProbe(&Engine, Log, name, r);
+  }
   [[nodiscard]] std::vector<TSprite*> DrawOrder() const { return Engine.DrawList(); }
   TSurface Surface;
   TLog Log;
@@ -118,14 +120,10 @@ TEST_F(SpriteEngineTest, DrawPassRendersInDrawOrderOnlyWhatStrictlyOverlapsTheSu
     bool Drawn;
   };
   const TCase cases[] = {
-      {"inside", Rect(100, 100, 110, 110), true},
-      {"left-touching", Rect(-10, 0, 0, 10), false},
-      {"left-one-in", Rect(-9, 0, 1, 10), true},
-      {"right-touching", Rect(800, 0, 810, 10), false},
-      {"right-one-in", Rect(799, 0, 809, 10), true},
-      {"top-touching", Rect(0, -10, 10, 0), false},
-      {"bottom-touching", Rect(0, 600, 10, 610), false},
-      {"bottom-one-in", Rect(0, 599, 10, 609), true},
+      {"inside", Rect(100, 100, 110, 110), true},        {"left-touching", Rect(-10, 0, 0, 10), false},
+      {"left-one-in", Rect(-9, 0, 1, 10), true},         {"right-touching", Rect(800, 0, 810, 10), false},
+      {"right-one-in", Rect(799, 0, 809, 10), true},     {"top-touching", Rect(0, -10, 10, 0), false},
+      {"bottom-touching", Rect(0, 600, 10, 610), false}, {"bottom-one-in", Rect(0, 599, 10, 609), true},
   };
   TLog expected;
   for (const auto& c : cases) {
@@ -232,7 +230,7 @@ TEST(ImageSpriteTest, RenderCentresTheCurrentPatternInTheRectangle) {
   s->Image = &item;
   s->X = 10.9;
   s->Y = 20.2;
-  s->Width = 9;  // (9 - 4) div 2 = 2
+  s->Width = 9;   // (9 - 4) div 2 = 2
   s->Height = 7;  // (7 - 2) div 2 = 2
   s->AnimPos = 1.99;
   engine.Draw();
