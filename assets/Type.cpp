@@ -156,6 +156,8 @@ void CloseFonts() {
   const std::lock_guard lock(FontLock());
   for (auto& [k, f] : Fonts()) TTF_CloseFont(f);
   Fonts().clear();
+  // Releases fontconfig's configuration too, so that a leak check of the builder stays quiet.
+  FcFini();
 }
 
 }  // namespace art

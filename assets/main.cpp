@@ -12,6 +12,7 @@
 #include "assets/Pictures.h"
 #include "assets/Type.h"
 #include "platform/Archive.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
       art::WriteFile(sheets + "/pointer.png", art::ContactSheet(pointer, 2, 6.0f));
       art::WriteFile(sheets + "/scene-play.png", art::PlayScene(archive::WritePictures(Records(play))));
       art::WriteFile(sheets + "/scene-box.png", art::BoxScene(archive::WritePictures(Records(play))));
+      ClearTextCache();
     }
     art::CloseFonts();
   } catch (const std::exception& e) {
