@@ -13,11 +13,21 @@ namespace {
 
 constexpr TColor BoxTextColor = 0x333300;
 
-// Font size 10, bold on, the box colour: the style in which every box text begins.
-void BeginBoxText() {
+// Opens the small box with a prompt's bold title and its two regular paragraphs, each followed by
+// a space of 15, and leaves bold on for the lines that follow.
+void OpenPrompt(const char* title, const char* first, const char* second) {
+  OpenGameBox(0);
   GameBox->SetFontSize(10);
   GameBox->SetBold(true);
   GameBox->SetFontColor(BoxTextColor);
+  GameBox->AddText(title);
+  GameBox->AddSpace(15);
+  GameBox->SetBold(false);
+  GameBox->AddText(first);
+  GameBox->AddSpace(15);
+  GameBox->AddText(second);
+  GameBox->AddSpace(15);
+  GameBox->SetBold(true);
 }
 
 // The answer's digits as a number; the digit input holds at most six, so it cannot overflow.
@@ -68,16 +78,9 @@ void OpenGameBox(uint8_t large) {
 
 void ShowTorpedoDialog() {
   if (Overlay != 0) return;
-  OpenGameBox(0);
-  BeginBoxText();
-  GameBox->AddText("Fire photon torpedo:");
-  GameBox->AddSpace(15);
-  GameBox->SetBold(false);
-  GameBox->AddText("Photon torpedo is a mighty gun, which is especially effective against big ships.");
-  GameBox->AddSpace(15);
-  GameBox->AddText("You have to input angle, in which will be photon torpedo fired.");
-  GameBox->AddSpace(15);
-  GameBox->SetBold(true);
+  OpenPrompt("Fire photon torpedo:",
+             "Photon torpedo is a mighty gun, which is especially effective against big ships.",
+             "You have to input angle, in which will be photon torpedo fired.");
   const int32_t torpedoes = Player->GetTorpedoes();
   if (torpedoes > 0 && CloakOn == 0) {
     GameBox->AddText("Type angle (in degrees):");
@@ -92,18 +95,10 @@ void ShowTorpedoDialog() {
 
 void ShowTransportDialog() {
   if (Overlay != 0) return;
-  OpenGameBox(0);
-  BeginBoxText();
-  GameBox->AddText("Supplies transport:");
-  GameBox->AddSpace(15);
-  GameBox->SetBold(false);
-  GameBox->AddText("Supply ship can provide you with new ammo and equipment for repair your ship.");
-  GameBox->AddSpace(15);
-  GameBox->AddText(
-      "You have to calculate approximate direct distance, between your ship and friendly supply ship, for "
-      "transport requied supplies.");
-  GameBox->AddSpace(15);
-  GameBox->SetBold(true);
+  OpenPrompt("Supplies transport:",
+             "Supply ship can provide you with new ammo and equipment for repair your ship.",
+             "You have to calculate approximate direct distance, between your ship and friendly supply ship, "
+             "for transport requied supplies.");
   if (SpecialShip == 1 && CurrentSupplyShip->IsInPosition()) {
     GameBox->AddText("Your position: [" + GridText(Player->X, Player->Y));
     GameBox->AddText("Supply ship position: [" + GridText(CurrentSupplyShip->X, CurrentSupplyShip->Y));

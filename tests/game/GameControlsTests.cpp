@@ -11,18 +11,8 @@
 
 namespace {
 
-using gamefix::GameTest;
-
-class ControlsTest : public GameTest {
+class ControlsTest : public gamefix::FlyingGameTest {
  protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    StartProgram();
-    StartAndFlyIn();
-    NoTexts();
-    Frame();  // draws the panel once, which places the buttons' hit areas
-    B->ClearRecords();
-  }
   [[nodiscard]] static bool Shows(TGButton* b, int32_t picture) { return b->Image == &Form1->DXImageList1.Items(picture); }
   [[nodiscard]] static TShiftState Shift(bool left, bool right, bool middle = false) {
     TShiftState s;

@@ -207,4 +207,20 @@ std::vector<std::string> GameTest::TextsWritten() const {
   return out;
 }
 
+void StartedGameTest::SetUp() {
+  GameTest::SetUp();
+  StartProgram();
+  NewGame();
+  NoTexts();
+}
+
+void FlyingGameTest::SetUp() {
+  GameTest::SetUp();
+  StartProgram();
+  StartAndFlyIn();
+  NoTexts();
+  Frame();  // the buttons' hit areas are where they were last drawn
+  B->ClearRecords();
+}
+
 }  // namespace gamefix

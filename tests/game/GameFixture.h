@@ -72,4 +72,16 @@ class GameTest : public ::testing::Test {
   int32_t FFrame = 0;
 };
 
+// A started program with a game begun by NewGame (still below the screen) and no texts to come.
+class StartedGameTest : public GameTest {
+ protected:
+  void SetUp() override;
+};
+
+// A game started from the menu whose ship has flown in, with no texts to come and the panel drawn once.
+class FlyingGameTest : public GameTest {
+ protected:
+  void SetUp() override;
+};
+
 }  // namespace gamefix

@@ -13,18 +13,8 @@
 
 namespace {
 
-using gamefix::GameTest;
-
-class PromptsTest : public GameTest {
+class PromptsTest : public gamefix::FlyingGameTest {
  protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    StartProgram();
-    StartAndFlyIn();
-    NoTexts();
-    Frame();
-    B->ClearRecords();
-  }
   // A supply ship waiting at its station at (x, y).
   void SupplyShipAt(double x, double y) {
     SpawnSpecialShip(&TFriendSupplyShipClass);

@@ -9,15 +9,10 @@
 
 namespace {
 
-using gamefix::GameTest;
-
-class ScenarioTest : public GameTest {
+class ScenarioTest : public gamefix::FlyingGameTest {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
-    StartProgram();
-    StartAndFlyIn();
-    NoTexts();
+    FlyingGameTest::SetUp();
     // An empty sky: no ship of the schedule comes to ram the steering ship.
     NextSpawnRow = 776;
     NextSpecialRow = 16;

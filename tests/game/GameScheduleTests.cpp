@@ -13,15 +13,10 @@
 
 namespace {
 
-using gamefix::GameTest;
-
-class ScheduleTest : public GameTest {
+class ScheduleTest : public gamefix::StartedGameTest {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
-    StartProgram();
-    NewGame();
-    NoTexts();
+    StartedGameTest::SetUp();
     StartFrames = 11;
     ScrollHalted = 0;
     FrameTime = 0;  // the distance stays where the test puts it

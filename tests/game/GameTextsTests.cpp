@@ -11,23 +11,8 @@
 
 namespace {
 
-using gamefix::GameTest;
-
-class MissionTextsTest : public GameTest {
+class MissionTextsTest : public gamefix::StartedGameTest {
  protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    StartProgram();
-    NewGame();
-    NoTexts();
-  }
-  void TearDown() override {
-    if (Overlay == 1) {
-      GameBox->KeyPress(13);
-      HandleGameBox();
-    }
-    GameTest::TearDown();
-  }
   // The box's lines as runs: consecutive lines of one style joined (the wrap keeps every
   // character), a space line as "<N>", each run prefixed with "B:" when bold.
   [[nodiscard]] static std::vector<std::string> Runs() {
