@@ -76,20 +76,20 @@ class TPlayer : public TImageSprite {
   // Takes the Interpid's beam hit of the last frame.
   void ApplyBeamHit();
 
-  int32_t Hull = 0;
-  int32_t Speed = 0;
-  int32_t TorpedoDamage = 0;
-  float Energy = 100;
-  float Shield = 100;
-  bool ControlsEnabled = true;
-  bool Warp = false;
-  bool Cloaked = false;
-  bool ShieldsUp = false;
-  bool Destroyed = false;
-  int32_t PhaserPower = 0;
-  int32_t Torpedoes = 0;
-  bool LightShip = false;
-  bool FireRequested = false;
+  int32_t Hull = 0;             // hull points; 0 once destroyed
+  int32_t Speed = 0;            // steering speed, pixels per second
+  int32_t TorpedoDamage = 0;    // handed to each torpedo fired
+  float Energy = 100;           // phaser energy, 0 to 100 (briefly beyond)
+  float Shield = 100;           // shield strength, 0 to 100 (briefly above)
+  bool ControlsEnabled = true;  // steering reads the keys
+  bool Warp = false;            // flying up by itself, ignoring controls and combat
+  bool Cloaked = false;         // cloak on
+  bool ShieldsUp = false;       // shields raised
+  bool Destroyed = false;       // exploding or exploded
+  int32_t PhaserPower = 0;      // Round(Energy * 2.5) of the last recharge
+  int32_t Torpedoes = 0;        // torpedoes left
+  bool LightShip = false;       // light (true) or heavy ship
+  bool FireRequested = false;   // a click asked for a shot; the next phaser step uses it up
 
  private:
   [[nodiscard]] int32_t FullHull() const { return LightShip ? 1020 : 2040; }
@@ -99,6 +99,7 @@ class TPlayer : public TImageSprite {
 // A photon torpedo of the player: flies straight at 120 pixels per second, hits live ships.
 class TPlayerPhotonTorpedo : public TImageSprite {
  public:
+  // Picture 13 at Z 4; the launcher places and aims it.
   explicit TPlayerPhotonTorpedo(TSprite* parent);
   [[nodiscard]] const char* ClassName() const override { return "TPlayerPhotonTorpedo"; }
   // Hands its damage to a live enemy ship or supply ship and dies.
@@ -107,38 +108,42 @@ class TPlayerPhotonTorpedo : public TImageSprite {
   void Render() override;
   // Flight, collision test, then the edge test.
   void Advance(int32_t ms) override;
+  // The damage of a hit.
   void SetDamage(int32_t amount) { Damage = amount; }
+  // The flight direction in degrees.
   void SetAngle(float angle) { Angle = angle; }
 
-  float Speed = 120;
-  float Angle = 0;
-  int32_t Damage = 0;
+  float Speed = 120;   // pixels per second
+  float Angle = 0;     // degrees: 0 left, 90 up, 180 right, 270 down
+  int32_t Damage = 0;  // dealt on a hit
 };
 
 // One star of the star field.
 struct TStar {
-  float X = 0;
-  float Y = 0;
-  float Speed = 0;  // Pattern + 1
-  int32_t Pattern = 0;
+  float X = 0;          // left edge
+  float Y = 0;          // top edge
+  float Speed = 0;      // Pattern + 1
+  int32_t Pattern = 0;  // 0, 1 or 2
 };
 
 // The scrolling star field: 401 stars at three speeds, recycled above the top.
 class TBackground : public TImageSprite {
  public:
   static constexpr int32_t StarCount = 401;
+  // Picture 15 at (0, 0), Z 1; every star at 0 until the first move.
   explicit TBackground(TSprite* parent);
   [[nodiscard]] const char* ClassName() const override { return "TBackground"; }
   // Every star, with the field's own picture transparency.
   void Render() override;
   // The first two moves place every star at random; every move scrolls.
   void Advance(int32_t ms) override;
+  // The scroll rate, which is also the rate the distance grows.
   void SetSpeed(float speed) { Speed = speed; }
   [[nodiscard]] float GetSpeed() const { return Speed; }
 
-  uint16_t InitCount = 0;
-  std::array<TStar, StarCount> Stars{};
-  float Speed = 25;
+  uint16_t InitCount = 0;                // placement passes done (0, 1, then 2)
+  std::array<TStar, StarCount> Stars{};  // fixed, rewritten in place
+  float Speed = 25;                      // pixels per second per unit of star speed
 
  private:
   // A new pattern (6 chances in 9 for pattern 0) and its speed.
@@ -150,6 +155,7 @@ class TEnemy : public TImageSprite {
  public:
   // Z 5, neither destroyed nor gone.
   explicit TEnemy(TSprite* parent);
+  // The class name of each class, as the special-ship spawning compares it.
   [[nodiscard]] const char* ClassName() const override { return "TEnemy"; }
   // The ship's picture, or the explosion stretched into the class's rectangle.
   void Render() override;
@@ -157,6 +163,7 @@ class TEnemy : public TImageSprite {
   void Advance(int32_t ms) override;
   // Lowers the hull; the killing hit scores by class and starts the explosion.
   virtual void TakeDamage(int32_t amount);
+  // Hull, destroyed and gone, for ramming, torpedoes and the game frame.
   [[nodiscard]] virtual int32_t GetHull() const { return Hull; }
   [[nodiscard]] virtual bool IsDestroyed() const { return Destroyed; }
   [[nodiscard]] virtual bool IsGone() const { return Gone; }
@@ -165,12 +172,12 @@ class TEnemy : public TImageSprite {
   // Marks the ship dead once it is gone.
   virtual void RemoveIfGone();
 
-  int32_t Hull = 0;
-  std::string Name;
-  int32_t TorpedoDamage = 0;
-  float Speed = 0;
-  bool Destroyed = false;
-  bool Gone = false;
+  int32_t Hull = 0;           // hull points; 0 at destruction, lower after later hits
+  std::string Name;           // the type name ("Shuttle"); nothing reads it
+  int32_t TorpedoDamage = 0;  // dealt by each torpedo this ship fires
+  float Speed = 0;            // pixels per second
+  bool Destroyed = false;     // the explosion runs
+  bool Gone = false;          // exploded or off the screen
 
  protected:
   // The picture of a schedule ship, straight.
@@ -180,33 +187,39 @@ class TEnemy : public TImageSprite {
 // The light enemy ship: flies straight down.
 class TEnemyShuttle : public TEnemy {
  public:
+  // Picture 6, hull 900, 40 pixels per second.
   explicit TEnemyShuttle(TSprite* parent);
   [[nodiscard]] const char* ClassName() const override { return "TEnemyShuttle"; }
+  // The base move, then down.
   void Advance(int32_t ms) override;
 };
 
 // The middle enemy ship: drifts away from the centre line and fires every 4 seconds.
 class TEnemyDefiant : public TEnemy {
  public:
+  // Picture 7, hull 3040, 30 pixels per second, torpedoes of 50.
   explicit TEnemyDefiant(TSprite* parent);
   [[nodiscard]] const char* ClassName() const override { return "TEnemyDefiant"; }
+  // The base move, down, the drift and, unless the player is cloaked, Fire.
   void Advance(int32_t ms) override;
   // Launches a torpedo when reloaded; reloads.
   virtual void Fire();
 
-  float Reload = 0;
+  float Reload = 0;  // +5 per second of un-cloaked life; fires at 20
 };
 
 // The heavy enemy ship: drifts out to x 200 or 600 and fires every 2 seconds.
 class TEnemyAkira : public TEnemy {
  public:
+  // Picture 8, hull 5500, 28 pixels per second, torpedoes of 250.
   explicit TEnemyAkira(TSprite* parent);
   [[nodiscard]] const char* ClassName() const override { return "TEnemyAkira"; }
+  // The base move, down, the drift out to its lane and, unless the player is cloaked, Fire.
   void Advance(int32_t ms) override;
   // Launches a torpedo when reloaded; reloads.
   virtual void Fire();
 
-  float Reload = 0;
+  float Reload = 0;  // +5 per second of un-cloaked life; fires at 10
 };
 
 // The special enemy: descends to its line, then chases the player or burns it with its beam.
@@ -222,21 +235,25 @@ class TEnemyInterpid : public TEnemy {
   // The beam within 400 pixels of the player's centre, else the chase.
   virtual void Fire();
 
-  float StopY = 20;
-  float Charge = 255;
+  float StopY = 20;    // the descent ends once the top edge is below this line
+  float Charge = 255;  // beam charge; the beam needs 254
 };
 
 // An enemy torpedo: flies straight down and hits a live player.
 class TEnemyPhotonTorpedo : public TImageSprite {
  public:
+  // Picture 14 at Z 4; the firing ship places it.
   explicit TEnemyPhotonTorpedo(TSprite* parent);
   [[nodiscard]] const char* ClassName() const override { return "TEnemyPhotonTorpedo"; }
+  // Damages a live player and dies.
   void Collide(TSprite* other) override;
+  // Down, collision test, then the edge test.
   void Advance(int32_t ms) override;
+  // The damage of a hit.
   void SetDamage(int32_t amount) { Damage = amount; }
 
-  float Speed = 120;
-  int32_t Damage = 0;
+  float Speed = 120;   // pixels per second, straight down
+  int32_t Damage = 0;  // dealt to the player
 };
 
 // The friendly supply ship: waits near the top for a transport, then leaves.
@@ -253,19 +270,20 @@ class TFriendSupplyShip : public TImageSprite {
   virtual void CheckPhaserHit();
   // A transport succeeded: the ship leaves from its next move on.
   virtual void MarkSupplied() { Supplied = true; }
+  // Hull, destroyed, gone and waiting at its station.
   [[nodiscard]] virtual int32_t GetHull() const { return Hull; }
   [[nodiscard]] virtual bool IsDestroyed() const { return Destroyed; }
   [[nodiscard]] virtual bool IsGone() const { return Gone; }
   [[nodiscard]] virtual bool IsInPosition() const { return InPosition; }
 
-  int32_t Hull = 5000;
-  float Speed = 20;
-  float StopY = 20;
-  float Timer = 0;
-  bool Supplied = false;
-  bool Destroyed = false;
-  bool Gone = false;
-  bool InPosition = false;
+  int32_t Hull = 5000;      // hull points; 0 at destruction
+  float Speed = 20;         // pixels per second, down and away
+  float StopY = 20;         // the waiting line
+  float Timer = 0;          // seconds of staying; it leaves at 60
+  bool Supplied = false;    // a transport succeeded
+  bool Destroyed = false;   // the explosion runs
+  bool Gone = false;        // climbed out or exploded
+  bool InPosition = false;  // waiting at its station
 };
 
 // --- class references of the ships that the schedule creates
