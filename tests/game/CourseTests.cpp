@@ -417,12 +417,12 @@ TEST_F(CourseTest, PilotPlaysTheWholeGameAndSendsTheNewBestScore) {
   EXPECT_GT(BestScore, 0);
   EXPECT_EQ(NewBestScore, 1);
 
-  // Quit from the main menu and answer the "Best score" question with Enter.
+  // Quit from the main menu and answer the "Best score" question with its OK button.
   Click(60, 345);
   Frame();
   ASSERT_EQ(GameMode, 2);
-  B->PushChar('\r');
-  Frame();
+  const TRect ok = BestScoreBox->OkButton->Bounds;
+  Click((ok.Left + ok.Right) / 2, (ok.Top + ok.Bottom) / 2);
   Frame();
   EXPECT_EQ(RunUploader, 1);
   EXPECT_TRUE(Application().Terminated);
@@ -432,6 +432,7 @@ TEST_F(CourseTest, PilotPlaysTheWholeGameAndSendsTheNewBestScore) {
   std::memcpy(&stored, record.data() + 28, 4);
   EXPECT_EQ(stored, BestScore);
   ASSERT_EQ(B->Started.size(), 1u);
+  EXPECT_NE(B->Started[0].find("Transfer"), std::string::npos);
 }
 
 }  // namespace

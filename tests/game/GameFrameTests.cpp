@@ -91,6 +91,35 @@ TEST_F(FrameTest, PanelTextsComeLastInVerdana) {
   EXPECT_EQ(B->Texts[2].Y, 34);
 }
 
+TEST_F(FrameTest, TextsAreWrittenOverAnOpenBox) {
+  NewGame();
+  NoTexts();
+  ShowFps = 0;
+  ShowTorpedoDialog();
+  B->ClearRecords();
+  Frame();
+  const std::vector<std::string> texts = TextsWritten();
+  ASSERT_GE(texts.size(), 3u);
+  EXPECT_EQ(texts[0], "Fire photon torpedo:");
+  EXPECT_EQ(texts[texts.size() - 2], "Score: 0");
+  EXPECT_EQ(texts.back(), "Torpedos: 15");
+}
+
+TEST_F(FrameTest, PausedFramesStillFreeRemoveAndDraw) {
+  NewGame();
+  NoTexts();
+  SpawnSpecialShip(&TFriendSupplyShipClass);
+  ToggleGameMenu();
+  const int32_t count = Form1->DXSpriteEngine1.Engine.Count();
+  CurrentSupplyShip->Gone = true;
+  Frame();
+  EXPECT_EQ(SpecialShip, 2);
+  Frame();
+  EXPECT_EQ(Form1->DXSpriteEngine1.Engine.Count(), count - 1);
+  EXPECT_EQ(Paused, 1);
+  EXPECT_EQ(At(210, 100), Picture(44));  // the menu over the frame
+}
+
 TEST_F(FrameTest, ArrivalAtTheLineGivesControlAndStartsTheScroll) {
   StartGameFromMenu();
   double before = Player->Y;
