@@ -204,9 +204,9 @@ TImage BestScoreScreen() {
   // A light plate under the score, written at (245, 213) in Verdana 25 by the game.
   TDraft d(300, 58, 0, 2);
   d.Plate(Chamfer(0, 0, 300, 58, 8), Rgb(170, 124, 72), Rgb(90, 60, 34), 2.4f, 2.0f, 0.6f);
-  d.R.Plate(d.Map(Chamfer(5, 5, 295, 53, 6)), Linear({0, 10}, Rgb(238, 232, 212), {0, 106}, Rgb(214, 206, 180)), 1.2f * 2,
+  d.R.Plate(d.Map(Chamfer(5, 5, 295, 53, 6)), Linear({0, 10}, Rgb(250, 247, 234), {0, 106}, Rgb(236, 230, 208)), 1.2f * 2,
             1.2f * 2, 0.2f);
-  Blit(img, d.Finish(1, 0.62f, 0.5f, 0.5f), 230 + Shift, 204);
+  Blit(img, d.Finish(1, 0.74f, 0.42f, 0.5f), 230 + Shift, 204);
   SpotPlate(img, {230, 265, 505, 300}, "SEND TO THE ONLINE TABLE", Ember);
   Text(img, TFace{"DejaVu Sans", false, 12}, "Sending closes the game and starts the score uploader.", 230, 308, InkDim);
   SpotPlate(img, {20, 547, 309, 571}, "BACK TO MAIN MENU", Ember);

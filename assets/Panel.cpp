@@ -171,7 +171,8 @@ TImage HudPlate() {
   d.Plate({{0, 0}, {w, 0}, {w, h - 12.0f}, {w - 12.0f, h}, {0, h}}, BronzeHi, BronzeDark, 2.4f, 2.0f, 0.6f);
   d.R.Plate(d.Map(TPoly{{5, 5}, {w - 5.0f, 5}, {w - 5.0f, h - 15.0f}, {w - 15.0f, h - 5.0f}, {5, h - 5.0f}}),
             [&](float x, float y) { return Parchment(21)(x / 2, y / 2); }, 0.8f * 2, 1.0f * 2, 0.15f);
-  return d.Finish(1, 0.62f, 0.5f, 0.5f);
+  // Lit a little brighter than the boxes: the panel's text colour is the lighter of the two.
+  return d.Finish(1, 0.74f, 0.42f, 0.5f);
 }
 
 TImage HudCrest() {
