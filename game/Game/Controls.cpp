@@ -27,6 +27,7 @@ void MenuClick(TPoint p) {
     RestartGame();
     return;
   }
+  // Kept: after resuming, the buttons below are still tested.
   if (MenuResumeButton->HitTest(p)) ToggleGameMenu();
   if (MenuMainMenuButton->HitTest(p)) {
     ReturnToMenu();
@@ -83,6 +84,7 @@ void GameKeyPress(char key) {
     }
   }
   if ((Overlay == 0 || Overlay == 2) && (key == 'm' || key == 'M' || key == 27)) ToggleGameMenu();
+  // Kept: the letter that has just opened a prompt reaches that prompt too (it takes digits only).
   if (Overlay == 1) GameBox->KeyPress(key);
 }
 
@@ -100,6 +102,7 @@ void GameMouseDown(TShiftState shift, TPoint p) {
 
 void GameMouseMove(TPoint p) {
   if (Overlay != 2) return;
+  // Over no button nothing changes: the last one pointed at keeps its highlight.
   for (const TMenuEntry& hit : MenuEntries) {
     if (!(*hit.Button)->HitTest(p)) continue;
     for (const TMenuEntry& e : MenuEntries) (*e.Button)->SetImage(&e == &hit ? e.Hot : e.Plain);
