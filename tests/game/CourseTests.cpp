@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -374,9 +375,27 @@ class TPilot {
   bool FInterpidDestroyed = false;
 };
 
-class CourseTest : public GameTest {};
+// The course with the fixture's stand-in pictures, and with the archives the build makes.
+class CourseTest : public GameTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    if (!GetParam()) return;
+    for (const char* name : {"GGraphics.dxg", "MGraphics.dxg", "Sound.dxw", "Music.dxw"}) {
+      const std::filesystem::path built = std::filesystem::path(STARFRAY_DATA_DIR) / name;
+      ASSERT_TRUE(std::filesystem::exists(built)) << built << " is not built (target assets)";
+      std::filesystem::copy_file(built, std::filesystem::path("Data") / name,
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+  }
+};
 
-TEST_F(CourseTest, PilotPlaysTheWholeGameAndSendsTheNewBestScore) {
+INSTANTIATE_TEST_SUITE_P(Archives, CourseTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("Built") : std::string("StandIn");
+                         });
+
+TEST_P(CourseTest, PilotPlaysTheWholeGameAndSendsTheNewBestScore) {
   StartProgram();
   ASSERT_EQ(BestScore, 0);
   // The new-game screen, the heavy ship, start.
