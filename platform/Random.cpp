@@ -4,11 +4,17 @@
 
 uint32_t RandSeed = 0;
 
-void Randomize() {
+namespace {
+uint32_t MillisecondsSinceMidnight() {
   timeval tv{};
   gettimeofday(&tv, nullptr);
-  RandSeed = uint32_t(tv.tv_sec % 86400) * 1000u + uint32_t(tv.tv_usec / 1000);
+  return uint32_t(tv.tv_sec % 86400) * 1000u + uint32_t(tv.tv_usec / 1000);
 }
+}  // namespace
+
+uint32_t (*RandomizeClock)() = MillisecondsSinceMidnight;
+
+void Randomize() { RandSeed = RandomizeClock(); }
 
 int32_t Random(int32_t n) {
   RandSeed = RandSeed * 134775813u + 1u;

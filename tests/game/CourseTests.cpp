@@ -15,6 +15,7 @@
 #include "game/Sprites.h"
 #include "game/Texts.h"
 #include "platform/App.h"
+#include "platform/Random.h"
 #include "tests/game/GameFixture.h"
 #include "tests/game/ShellFixture.h"
 
@@ -380,6 +381,9 @@ class CourseTest : public GameTest, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     GameTest::SetUp();
+    // The star field seeds the one generator from the time of day; a fixed reading makes the
+    // course, and so this test, the same on every run.
+    RandomizeClock = [] { return uint32_t(34567890); };
     if (!GetParam()) return;
     for (const char* name : {"GGraphics.dxg", "MGraphics.dxg", "Sound.dxw", "Music.dxw"}) {
       const std::filesystem::path built = std::filesystem::path(STARFRAY_DATA_DIR) / name;
@@ -388,6 +392,14 @@ class CourseTest : public GameTest, public ::testing::WithParamInterface<bool> {
                                  std::filesystem::copy_options::overwrite_existing);
     }
   }
+
+  void TearDown() override {
+    RandomizeClock = SavedClock;
+    GameTest::TearDown();
+  }
+
+ private:
+  uint32_t (*SavedClock)() = RandomizeClock;
 };
 
 INSTANTIATE_TEST_SUITE_P(Archives, CourseTest, ::testing::Bool(),
