@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Bounded fuzzing of the archive readers and of picture decoding and drawing: fuzz.sh SECONDS
-# (shared among the targets). Builds with clang into build-fuzz, seeds a corpus there, and fails
+# Bounded fuzzing of the archive readers, of picture decoding and drawing, and of the readers of
+# the score-and-settings record: fuzz.sh SECONDS (shared among the targets). Builds with clang into build-fuzz, seeds a corpus there, and fails
 # on any crash, sanitizer report, leak or timeout that a target finds.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 build="$root/build-fuzz"
-targets=(fuzz_archive fuzz_pictures)
+targets=(fuzz_archive fuzz_pictures fuzz_score)
 
 flags="-fsanitize=fuzzer-no-link,address,undefined -g"
 CC=clang CXX=clang++ CFLAGS="$flags" CXXFLAGS="$flags" \
@@ -16,7 +16,7 @@ cmake --build "$build" --target "${targets[@]}"
 # Seeds: small valid files of every kind each target reads, written fresh on every run.
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds/fuzz_archive" "$seeds/fuzz_pictures"
+mkdir -p "$seeds/fuzz_archive" "$seeds/fuzz_pictures" "$seeds/fuzz_score"
 jpeg="$seeds/colour.jpg" gray="$seeds/gray.jpg"
 if command -v convert >/dev/null; then
   convert -size 12x9 gradient:red-blue "jpg:$jpeg"
@@ -75,10 +75,23 @@ write('fuzz_archive', 'empty', pictures([]))
 for i, (kind, data) in enumerate(files):
     write('fuzz_pictures', 'file%d' % i, bytes([kind]) + data + params)
 write('fuzz_pictures', 'archive', bytes([2]) + archive + params)
+
+def record(game, score, flags):
+    return (bytes([len(game)]) + game.encode()).ljust(28, b'\0') + struct.pack('<i5B3x', score, *flags)
+
+write('fuzz_score', 'vorkhan', record('VorkhanSarveth', 12345, (1, 0, 1, 1, 0)))
+write('fuzz_score', 'stoneveil', record('Stoneveil', -2, (0, 1, 0, 0, 1)))
+write('fuzz_score', 'short', record('VorkhanSarveth', 7, (1, 1, 1, 1, 1))[:39])
+write('fuzz_score', 'settings', b'ScoreHost = h:8080\nVorkhanSarvethText = ABCDEFGHIJKLMNOPQRSTU\n'
+      b'StoneveilText = ABCDEFGHIJKLMNOPQRSTUVWXYZ012345\nCheckAddend = 1\nCheckThreshold = -5\n'
+      b'CheckMultiple = 3\n# note\nConnectTimeout = 2\n')
 PY
 
 per=$((seconds / ${#targets[@]}))
 ((per >= 1)) || per=1
+# The score target works in a directory of its own under TMPDIR.
+export TMPDIR="$build/tmp"
+rm -rf "$TMPDIR" && mkdir -p "$TMPDIR"
 export ASAN_OPTIONS=abort_on_error=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 for t in "${targets[@]}"; do
   corpus="$build/corpus/$t"
