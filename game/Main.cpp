@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <exception>
 
 #include "game/CursorPictures.h"
 #include "game/Game.h"
@@ -206,13 +207,20 @@ void TForm1::DXTimer1Timer(int32_t lagCount) {
   if (!DXDraw1.CanDraw()) return;
   DXDraw1.Fill(0);
   UpdateFrameTime();
-  switch (GameMode) {
-    case 1: MenuFrame(); break;
-    case 0: GameFrame(lagCount); break;
-    case 2: BestScoreDialogFrame(); break;
-    default: break;
+  try {
+    switch (GameMode) {
+      case 1: MenuFrame(); break;
+      case 0: GameFrame(lagCount); break;
+      case 2: BestScoreDialogFrame(); break;
+      default: break;
+    }
+    DrawCursor();
+  } catch (const std::exception& e) {
+    // A frame that fails fails again in the next one (a picture missing from an archive): one box,
+    // not one per frame.
+    CloseAfterError(e.what());
+    return;
   }
-  DrawCursor();
   DXDraw1.Flip();
 }
 
@@ -312,8 +320,14 @@ void ApplyVSync(uint8_t on) {
 }
 
 void ShowBestScoreDialog() {
-  Form1->DXImageList1.Clear();
-  Form1->DXImageList1.LoadFromFile("Data\\GGraphics.dxg");
+  try {
+    Form1->DXImageList1.Clear();
+    Form1->DXImageList1.LoadFromFile("Data\\GGraphics.dxg");
+  } catch (const std::exception& e) {
+    // The question cannot be shown, so it was not answered: close without the uploader.
+    CloseAfterError(e.what());
+    return;
+  }
   BestScoreBox = new TMessageBox(0);
   BestScoreBox->SetBackground(31);
   PlayMenuSound(6);
@@ -343,4 +357,15 @@ void BestScoreDialogFrame() {
   delete BestScoreBox;
   BestScoreBox = nullptr;
   Form1->Close();
+}
+
+void CloseAfterError(const std::string& message) {
+  if (GameMode == 3) return;  // already closing
+  MessageBoxA(message, ErrorCaption, MB_OK | MB_ICONERROR);
+  GameMode = 3;
+  RunUploader = 0;
+  Form1->ExitCode = 1;
+  Form1->DXDraw1.Finalize();
+  Form1->Close();
+  ShowCursor(true);
 }

@@ -47,7 +47,7 @@ class TForm1 : public TDXForm {
   // Measures FrameTime and Fps.
   void UpdateFrameTime();
 
-  // The program's exit status: non-zero when start-up failed.
+  // The program's exit status: non-zero when start-up failed or an error ended the run.
   int32_t ExitCode = 0;
 
  private:
@@ -108,3 +108,6 @@ void ApplyVSync(uint8_t on);
 void ShowBestScoreDialog();
 // The frame of GameMode 2: draws the question, or takes its answer and closes the form.
 void BestScoreDialogFrame();
+// After an error the program cannot go on from: the box, then a normal close (settings saved,
+// no uploader) with a failure status.
+void CloseAfterError(const std::string& message);

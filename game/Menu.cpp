@@ -2,6 +2,7 @@
 #include "game/Menu.h"
 
 #include <array>
+#include <exception>
 #include <string>
 
 #include "game/Game.h"
@@ -17,6 +18,8 @@ constexpr int32_t CheckOff = 5;
 constexpr int32_t CheckOn = 6;
 constexpr int32_t EffectToggle = 4;
 constexpr int32_t EffectConfirm = 7;
+
+const char* const MenuErrorCaption = "Vorkhan Sarveth: Error";
 
 // A main-screen item: its spot, hover value and highlight picture.
 struct TMainItem {
@@ -72,13 +75,35 @@ void GoTo(uint8_t screen) {
   MenuScreen = screen;
 }
 
+// Puts the new VSyncOn into force; a display that refuses it gets the mode that ran before back,
+// and when even that is refused the program closes, saving the setting that last worked.
+void SwitchVSync() {
+  std::string reason;
+  try {
+    ApplyVSync(VSyncOn);
+    return;
+  } catch (const std::exception& e) {
+    reason = e.what();
+  }
+  VSyncOn ^= 1;
+  const std::string message = "Cannot switch the vertical sync " + std::string(VSyncOn != 0 ? "off" : "on") +
+                              ": " + reason;
+  try {
+    ApplyVSync(VSyncOn);
+  } catch (const std::exception& e) {
+    CloseAfterError(message + "\nThe previous display mode cannot be restored either: " + e.what());
+    return;
+  }
+  MessageBoxA(message, MenuErrorCaption, MB_OK | MB_ICONERROR);
+}
+
 void OptionsMouseDown(TPoint p) {
   if (PtInRect(OptionsBack, p)) return GoTo(0);
   for (const TOptionBox& box : OptionBoxes) {
     if (!PtInRect(box.Spot, p)) continue;
     PlayMenuSound(EffectToggle);
     *box.Setting ^= 1;
-    if (box.Setting == &VSyncOn) ApplyVSync(VSyncOn);
+    if (box.Setting == &VSyncOn) SwitchVSync();
     return;
   }
 }

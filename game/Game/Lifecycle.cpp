@@ -76,6 +76,23 @@ TWaveCollectionItem* Music() {
   return list.Count() > 0 ? &list.Items(0) : nullptr;
 }
 
+// Frees what a failed NewGame had made: the buttons made so far and the sprites.
+void AbandonNewGame() {
+  FreeButtons();
+  Form1->DXSpriteEngine1.Engine.Clear();
+  Player = nullptr;
+  Background = nullptr;
+}
+
+// The main menu again; when its pictures cannot be loaded there is nothing left to show.
+void BackToMainMenu() {
+  try {
+    ShowMainMenu();
+  } catch (const std::exception& e) {
+    CloseAfterError(e.what());
+  }
+}
+
 }  // namespace
 
 void NewGame() {
@@ -84,14 +101,15 @@ void NewGame() {
   try {
     Form1->DXImageList1.Clear();
     Form1->DXImageList1.LoadFromFile("Data\\GGraphics.dxg");
-  } catch (const Exception& e) {
-    // Nothing of the game exists yet: no frame may run without a ship, so back to the menu.
+    // An archive that loads but lacks items fails here, part-way: nothing half-made may reach a frame.
+    CreatePlayerAndBackground();
+    CreateButtons();
+  } catch (const std::exception& e) {
+    AbandonNewGame();
     MessageBoxA(e.what(), GameErrorCaption, MB_OK | MB_ICONERROR);
-    ShowMainMenu();
+    BackToMainMenu();
     return;
   }
-  CreatePlayerAndBackground();
-  CreateButtons();
   if (MusicOn != 0) {
     if (TWaveCollectionItem* music = Music()) {
       music->SetLooped(true);
@@ -133,6 +151,8 @@ void CreatePlayerAndBackground() {
 }
 
 void CreateButtons() {
+  // All unset first, so that a failure part-way frees only what exists.
+  for (const TButtonRow& row : ButtonRows) *row.Button = nullptr;
   for (const TButtonRow& row : ButtonRows) {
     TGButton* button = new TGButton(0);
     *row.Button = button;
@@ -142,7 +162,10 @@ void CreateButtons() {
 }
 
 void FreeButtons() {
-  for (const TButtonRow& row : ButtonRows) delete *row.Button;
+  for (const TButtonRow& row : ButtonRows) {
+    delete *row.Button;
+    *row.Button = nullptr;
+  }
 }
 
 void EndGame() {
@@ -168,7 +191,7 @@ void RestartGame() {
 void ReturnToMenu() {
   PlaySound(7, 0);
   EndGame();
-  ShowMainMenu();
+  BackToMainMenu();
 }
 
 void QuitGame() {
