@@ -1,0 +1,229 @@
+#!/usr/bin/env bash
+# The road of one best score in real windows under Xvfb, with real input only: Starfray from a
+# fresh folder, a game in which the first shuttle is shot down with the phaser, the in-game menu's
+# exit, the "Best score" question answered with Enter, the score file written, Transfer started by
+# the game, a nickname typed and "Send data" pressed; a local server must receive the score with
+# the check value that the settings' constants give. Screenshots of each stage are kept in
+# BUILD_DIR/best_score_road/.
+# Usage: best_score_road.sh DIST_DIR BUILD_DIR
+set -euo pipefail
+dist=$(cd "${1:?usage: best_score_road.sh DIST_DIR BUILD_DIR}" && pwd)
+build=$(cd "${2:?usage: best_score_road.sh DIST_DIR BUILD_DIR}" && pwd)
+shots="$build/best_score_road"
+work=$(mktemp -d "${TMPDIR:-/tmp}/best-score-road-XXXXXX")
+pids=()
+game_pid=""
+tool_pid=""
+cleanup() {
+  [[ -n "$tool_pid" ]] && kill "$tool_pid" 2>/dev/null || true
+  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null || true
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  [[ -f "$work/err" ]] && cat "$work/err" >&2
+  import -window root "$shots/failure.png" 2>/dev/null || true
+  exit 1
+}
+rm -rf "$shots"
+mkdir -p "$shots"
+
+# A fresh game folder: the program, its archives and the tool; no score file yet.
+mkdir -p "$work/game"
+cp "$dist/Starfray" "$work/game/"
+cp -r "$dist/Data" "$work/game/Data"
+rm -f "$work/game/Data/Data.qvs"
+[[ -x "$work/game/Data/Transfer" ]] || fail "no Transfer in $dist/Data"
+
+# The local score server: logs each request line and answers 200.
+cat >"$work/server.py" <<'EOF'
+import http.server, sys
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    def do_GET(self):
+        with open(sys.argv[1], "a") as log:
+            log.write(self.requestline + "\n")
+        body = b"<html>ok</html>"
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.wfile.write(body)
+    def log_message(self, *args):
+        pass
+server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
+with open(sys.argv[2], "w") as f:
+    f.write(str(server.server_address[1]))
+server.serve_forever()
+EOF
+python3 "$work/server.py" "$work/requests.log" "$work/port" &
+pids+=($!)
+for _ in $(seq 100); do [[ -s "$work/port" ]] && break; sleep 0.1; done
+[[ -s "$work/port" ]] || fail "the local server did not start"
+port=$(cat "$work/port")
+
+addend=1000
+threshold=50000
+multiple=777
+cat >"$work/game/Data/Transfer.conf" <<EOF
+ScoreHost = 127.0.0.1:$port
+VorkhanSarvethText = road-token-21-chars-x
+StoneveilText = road-stoneveil-token-32-chars-x!
+CheckAddend = $addend
+CheckThreshold = $threshold
+CheckMultiple = $multiple
+ConnectTimeout = 5
+RequestTimeout = 10
+EOF
+
+display=""
+for n in $(seq 241 290); do
+  if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=$n; break; fi
+done
+[[ -n "$display" ]] || fail "no free X display"
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY=":$display"
+for _ in $(seq 100); do
+  xdpyinfo >/dev/null 2>&1 && break
+  sleep 0.1
+done
+xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+
+(cd "$work/game" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec ./Starfray) >"$work/out" 2>"$work/err" &
+game_pid=$!
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --name 'Vorkhan Sarveth' 2>/dev/null | head -1) || true
+  [[ -n "$window" ]] && break
+  kill -0 "$game_pid" 2>/dev/null || fail "Starfray ended before its window appeared"
+  sleep 0.1
+done
+[[ -n "$window" ]] || fail "no game window"
+
+# The surface fills the 1024x768 screen: a surface point (x, y) is the screen point (1.28x, 1.28y).
+scr() { echo $(( ($1 * 128 + 50) / 100 )); }
+click() {  # click X Y (surface coordinates)
+  xdotool mousemove "$(scr "$1")" "$(scr "$2")"
+  sleep 0.3
+  xdotool click 1
+  sleep 0.5
+}
+# Mean brightness (0..1000) of a surface rectangle X Y W H of a screenshot.
+mean() {
+  convert "$1" -crop "$(scr "$4")x$(scr "$5")+$(scr "$2")+$(scr "$3")" -colorspace Gray \
+    -format "%[fx:int(1000*mean)]" info:
+}
+shoot() { import -window root "$1" 2>/dev/null || fail "no screenshot"; }
+alive() { kill -0 "$game_pid" 2>/dev/null || fail "Starfray ended: $*"; }
+# Waits until a text box covers the middle of the play area; prints its brightness.
+wait_box() {
+  local shot="$work/box.png" b=0
+  for _ in $(seq 120); do
+    sleep 0.25
+    shoot "$shot"
+    b=$(mean "$shot" 320 250 160 100)
+    (( b > 60 )) && { echo "$b"; return 0; }
+  done
+  echo "$b"
+  return 1
+}
+
+sleep 2  # the menu's first frames
+shoot "$shots/1-menu.png"
+click 115 192  # New game
+click 644 548  # Start
+
+# The ship flies in, then the welcome text pauses the world until Enter.
+wait_box >/dev/null || fail "no welcome text"
+shoot "$shots/2-welcome.png"
+xdotool key Return
+# The world runs: at a distance of 300 the first shuttle enters at x 400, 150 pixels above the top
+# edge, and its introduction pauses the world again.
+wait_box >/dev/null || fail "no shuttle introduction"
+alive "before the shuttle came"
+shoot "$shots/3-shuttle-intro.png"
+xdotool key Return
+start=$(date +%s%N)
+
+# The shuttle falls at 40 pixels a second: aim the phaser at the middle of its 30 by 36 picture,
+# three shots a second, which the ship's recharge keeps at full power; four hits bring it down.
+# Clicks after the kill hit nothing.
+xdotool mousemove "$(scr 400)" "$(scr 60)"
+for _ in $(seq 40); do
+  now=$(date +%s%N)
+  t_ms=$(( (now - start) / 1000000 ))
+  y=$(( -150 + 40 * t_ms / 1000 + 18 ))
+  (( y > 360 )) && break
+  if (( y > 20 )); then
+    xdotool mousemove "$(scr 400)" "$(scr "$y")" click 1
+    [[ -f "$shots/4-phaser.png" ]] || shoot "$shots/4-phaser.png"
+  fi
+  sleep 0.3
+done
+alive "during the fight"
+shoot "$shots/5-after-fight.png"
+
+# The in-game menu, then its exit: the game ends above the best score 0 and the question opens
+# over a black screen.
+xdotool key Escape
+sleep 0.7
+shoot "$shots/6-game-menu.png"
+click 394 335
+question=$(wait_box) || fail "no \"Best score\" question after the exit (brightness $question/1000)"
+shoot "$shots/7-best-score-question.png"
+edge=$(mean "$shots/7-best-score-question.png" 0 0 200 120)
+(( edge < 20 )) || fail "the question is not shown over a black screen (corner brightness $edge/1000)"
+alive "while asking"
+[[ -f "$work/game/Data/Data.qvs" ]] && fail "the score file was written before the answer"
+
+# Enter accepts: the game writes its file, starts the tool and ends.
+xdotool key Return
+status=0
+for _ in $(seq 100); do
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$game_pid" 2>/dev/null && fail "Starfray did not end after the answer"
+wait "$game_pid" || status=$?
+game_pid=""
+(( status == 0 )) || fail "Starfray ended with status $status"
+record="$work/game/Data/Data.qvs"
+[[ -f "$record" ]] || fail "no Data/Data.qvs"
+[[ $(stat -c %s "$record") == 40 ]] || fail "Data/Data.qvs is not 40 bytes"
+[[ $(head -c 15 "$record" | tail -c 14) == VorkhanSarveth ]] || fail "the record does not carry the identifier"
+score=$(od -An -t d4 -j 28 -N 4 "$record" | tr -d ' ')
+(( score > 0 )) || fail "the best score in the file is $score"
+
+# The tool, started by the game, in its own window.
+wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quill transfer$' | head -n1) || fail "Transfer did not open"
+for p in /proc/[0-9]*; do
+  [[ $(readlink "$p/exe" 2>/dev/null) == "$work/game/Data/Transfer" ]] && tool_pid=${p#/proc/}
+done
+[[ -n "$tool_pid" ]] || fail "no Transfer process from the game folder"
+[[ $(readlink "/proc/$tool_pid/cwd") == "$work/game" ]] || fail "Transfer does not run in the game's folder"
+eval "$(xdotool getwindowgeometry --shell "$wid")"  # X, Y, WIDTH, HEIGHT
+sleep 0.5
+shoot "$shots/8-transfer.png"
+# No window manager runs here to give the new window the keyboard when it is clicked, and the
+# game's window, which held it, is gone: hand it over as a window manager would.
+xdotool windowfocus --sync "$wid"
+xdotool mousemove "$((X + 16 + 50))" "$((Y + 48 + 9))" click 1
+sleep 0.2
+xdotool key ctrl+a
+xdotool type --delay 30 "Road Pilot"
+sleep 0.2
+xdotool mousemove "$((X + 210 + 37))" "$((Y + 248 + 12))" click 1
+for _ in $(seq 150); do grep -q '^GET ' "$work/requests.log" 2>/dev/null && break; sleep 0.1; done
+sleep 1
+shoot "$shots/9-transfer-sent.png"
+
+[[ -f "$work/requests.log" ]] || fail "no request reached the server"
+if (( score > threshold )); then check=$((2 * (score + addend) - multiple)); else check=$((2 * (score + addend) + multiple)); fi
+expected="GET /score/score_vrkm.php?na4re=Road%20Pilot&qo2re=$score&a8ress=road-token-21-chars-x&ure78d=$check&pre7ma=me%40mail.example HTTP/1.1"
+[[ $(head -n1 "$work/requests.log") == "$expected" ]] || fail "request line $(head -n1 "$work/requests.log"); expected $expected"
+[[ $(grep -c '^GET ' "$work/requests.log") == 1 ]] || fail "more than one request"
+echo "best score road: score $score, check value $check, question brightness $question/1000; screenshots in $shots"
