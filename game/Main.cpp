@@ -294,6 +294,8 @@ void SaveSettings() {
     WriteFileAtomically(MapPath(SettingsName), &SettingsRecord, RecordSize);
   } catch (const std::exception&) {
     MessageBoxA("Cannot write to: \"Data\\Data.qvs\"!!!", ErrorCaption, MB_OK);
+    // Shut-down goes on, but whoever started the game learns that this run's changes are lost.
+    if (Form1) Form1->ExitCode = 1;
   }
 }
 

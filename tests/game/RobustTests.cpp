@@ -298,6 +298,7 @@ TEST_F(Robust, AFullDiskAtTheCloseKeepsTheOldFile) {
   EXPECT_FALSE(std::filesystem::is_symlink(temp)) << "nothing left behind";
   EXPECT_FALSE(B->CursorConfined);
   EXPECT_EQ(B->Started.size(), 1u) << "shut-down goes on";
+  EXPECT_EQ(Form1->ExitCode, 1) << "the loss is not reported as success";
 }
 
 }  // namespace
