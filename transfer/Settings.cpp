@@ -6,7 +6,6 @@
 #include <charconv>
 #include <climits>
 #include <fstream>
-#include <sstream>
 
 namespace transfer {
 
@@ -138,11 +137,17 @@ TTransferSettings ParseSettings(std::string_view text) {
 TTransferSettings LoadSettingsFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ESettingsError("Cannot read the settings file \"" + path + "\"");
-  std::ostringstream text;
-  text << in.rdbuf();
+  // A few lines are expected; a huge file (or a link to an endless device) must not hang the press.
+  constexpr std::streamsize MaxSettingsBytes = 64 * 1024;
+  std::string text(size_t(MaxSettingsBytes) + 1, '\0');
+  in.read(text.data(), MaxSettingsBytes + 1);
   if (in.bad()) throw ESettingsError("Cannot read the settings file \"" + path + "\"");
+  if (in.gcount() > MaxSettingsBytes)
+    throw ESettingsError("Bad settings file \"" + path + "\", larger than " + std::to_string(MaxSettingsBytes) +
+                         " bytes");
+  text.resize(size_t(in.gcount()));
   try {
-    return ParseSettings(text.str());
+    return ParseSettings(text);
   } catch (const ESettingsError& e) {
     throw ESettingsError("Bad settings file \"" + path + "\", " + e.what());
   }

@@ -1,0 +1,73 @@
+// The tool's settings file whatever the user puts there: any size, any bytes, a link to an endless
+// device. A press then explains itself in one box and sends nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "Support.h"
+#include "transfer/Unit1.h"
+
+namespace transfer::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(RobustSettings, AnySizeOrContentIsAnsweredByOneBoxAndNothingIsSent) {
+  TScratchDir dir;
+  TLocalServer server(TLocalServer::TReply::Ok);
+  const std::string good = SettingsText(server.Host());
+  std::mt19937 random(3);
+  auto junk = [&](size_t n) {
+    std::string s(n, '\0');
+    for (char& c : s) c = static_cast<char>(random());
+    return s;
+  };
+  struct Case {
+    const char* Name;
+    std::string Text;  // the file's content; unused for the link
+    bool LinkToZero;
+    const char* Mentions;
+  };
+  const Case cases[] = {
+      {"empty", "", false, "is missing"},
+      {"binary junk", junk(3000), false, "line 1"},
+      {"good lines after a megabyte of comments", std::string(1 << 20, '#') + "\n" + good, false, "larger than"},
+      {"a link to an endless device", "", true, "larger than"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const fs::path conf = dir.Path() / "Transfer.conf";
+    fs::remove(conf);
+    if (c.LinkToZero)
+      fs::create_symlink("/dev/zero", conf);
+    else
+      std::ofstream(conf, std::ios::binary) << c.Text;
+    WriteScoreFile("Data.qvs", "VorkhanSarveth", 1234);
+    TFakeControls controls;
+    controls.Edits[0] = "Pilot";
+    TForm1 form(controls, conf.string());
+    form.FormCreate();
+    form.Button1Click();
+    ASSERT_EQ(controls.Boxes.size(), 1u);
+    EXPECT_EQ(controls.Boxes[0].second, "Transfer: Error");
+    EXPECT_NE(controls.Boxes[0].first.find(c.Mentions), std::string::npos) << controls.Boxes[0].first;
+    EXPECT_TRUE(controls.Memo.empty());
+    EXPECT_TRUE(controls.Button1Enabled);
+  }
+  EXPECT_TRUE(server.Requests().empty());
+  // The same file mended: the next press sends.
+  fs::remove(dir.Path() / "Transfer.conf");
+  std::ofstream(dir.Path() / "Transfer.conf") << good;
+  TFakeControls controls;
+  controls.Edits[0] = "Pilot";
+  TForm1 form(controls, (dir.Path() / "Transfer.conf").string());
+  form.FormCreate();
+  form.Button1Click();
+  EXPECT_TRUE(controls.Boxes.empty());
+  EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+}  // namespace
+}  // namespace transfer::test
