@@ -172,6 +172,27 @@ for c in missing-Sound.dxw truncated-Music.dxw garbage-MGraphics.dxg empty-Sound
   summary+=("$c: box, status $s")
 done
 
+# --- Play pictures that cannot be read: starting a game says so and the menu comes back.
+case_name=garbage-GGraphics.dxg
+dir=$(folder "$case_name")
+junk 7000 >"$dir/Data/GGraphics.dxg"
+launch "$dir" ./Starfray
+window 'Vorkhan Sarveth' >/dev/null || fail "no game window"
+sleep 2
+for point in "147 246" "824 701"; do  # New game, then Start
+  xdotool mousemove $point
+  sleep 0.3
+  xdotool click 1
+  sleep 0.5
+done
+answer_box "$ERR"
+kill -0 "$pid" 2>/dev/null || fail "the game ended"
+quit_from_menu
+status_of
+(( s == 0 )) || fail "ended with status $s"
+[[ -s "$dir/Data/Data.qvs" ]] || fail "no score file"
+summary+=("$case_name: box, back to the menu, quit with status 0")
+
 # --- A settings file of odd size and content: the game starts as usual and writes 40 bytes.
 case_name=odd-settings-file
 dir=$(folder "$case_name")
