@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <strings.h>
 #include <stdexcept>
 
 
@@ -26,7 +27,7 @@ std::map<std::string, TTF_Font*>& Fonts() {
   return fonts;
 }
 
-// The file of the installed font that best matches a family and weight.
+// The file of an installed font of exactly this family and weight; empty when there is none.
 std::string FontFile(const std::string& family, bool bold) {
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
   if (!pattern) return {};
@@ -37,10 +38,24 @@ std::string FontFile(const std::string& family, bool bold) {
   FcResult result;
   FcPattern* match = FcFontMatch(nullptr, pattern, &result);
   std::string file;
-  FcChar8* path = nullptr;
-  if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) file = reinterpret_cast<const char*>(path);
+  FcChar8* value = nullptr;
+  bool sameFamily = false;
+  for (int i = 0; match && FcPatternGetString(match, FC_FAMILY, i, &value) == FcResultMatch; ++i)
+    sameFamily = sameFamily || strcasecmp(reinterpret_cast<const char*>(value), family.c_str()) == 0;
+  if (sameFamily && FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch) file = reinterpret_cast<const char*>(value);
   if (match) FcPatternDestroy(match);
   FcPatternDestroy(pattern);
+  return file;
+}
+
+// The family, or a stand-in of similar width from the fonts every build machine has.
+std::string FaceFile(const TFace& face) {
+  static const std::pair<const char*, const char*> standIns[] = {
+      {"DejaVu Sans Condensed", "Liberation Sans Narrow"}, {"DejaVu Serif Condensed", "Liberation Serif"}};
+  std::string file = FontFile(face.Family, face.Bold);
+  for (const auto& [family, standIn] : standIns)
+    if (file.empty() && face.Family == family) file = FontFile(standIn, face.Bold);
+  if (file.empty()) file = FontFile("DejaVu Sans", face.Bold);
   return file;
 }
 
@@ -49,7 +64,7 @@ TTF_Font* Open(const TFace& face) {
   const std::string key = face.Family + (face.Bold ? "|b|" : "|r|") + std::to_string(face.Px);
   auto& fonts = Fonts();
   if (auto it = fonts.find(key); it != fonts.end()) return it->second;
-  const std::string file = FontFile(face.Family, face.Bold);
+  const std::string file = FaceFile(face);
   if (file.empty()) throw std::runtime_error("no font for " + face.Family);
   TTF_Font* f = TTF_OpenFont(file.c_str(), face.Px);
   if (!f) throw std::runtime_error("cannot open font " + file + ": " + TTF_GetError());
