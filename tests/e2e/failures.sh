@@ -20,6 +20,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap "exit 1" TERM INT  # the mounts must go also when the test is stopped
 case_name=""
 fail() {
   echo "FAIL [$case_name]: $*" >&2
