@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 
 #include "game/CursorPictures.h"
 #include "game/Game.h"
@@ -253,6 +254,12 @@ void RequestQuit() {
 
 void LoadSettings() {
   try {
+    // A pipe or terminal under that name would hold the read, and the start, for ever: only a
+    // plain file counts.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(MapPath(SettingsName), error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+      throw EInOutError("Data\\Data.qvs is not a file");
     SettingsFile.AssignFile(SettingsName);
     SettingsFile.Reset(RecordSize);
     try {

@@ -112,7 +112,8 @@ void TForm1::Button1Click() { SendScore(); }
 
 void TForm1::ReadScoreFile(const std::string& fileName) {
   // kept: opened for reading and writing, so a read-only file does not count as found.
-  const int fd = ::open(MapPath(fileName).c_str(), O_RDWR | O_CLOEXEC);
+  // Non-blocking, so that a pipe under that name reads as empty instead of holding the press.
+  const int fd = ::open(MapPath(fileName).c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     const int err = errno;
     if (err == ENOENT || err == ENOTDIR) throw EInOutError("File not found");

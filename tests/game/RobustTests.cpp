@@ -1,6 +1,7 @@
 // Failures a player can cause: broken archives at start-up and later, a settings file of any size
 // and content, a full disk at the close, a display that refuses the vertical-sync change. Each
 // gives one clear box and keeps what can be kept.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -276,6 +277,17 @@ TEST_F(Robust, SettingsFilesOfAnySizeAndContentStartTheGame) {
           << "the defaults";
     }
   }
+}
+
+TEST_F(Robust, APipeNamedLikeTheSettingsFileIsPassedOverAndReplacedAtTheClose) {
+  ASSERT_EQ(::mkfifo("Data/Data.qvs", 0644), 0);
+  Launch();  // would wait for a writer for ever if the pipe were read
+  EXPECT_TRUE(B->Boxes.empty());
+  EXPECT_EQ(GameMode, 1);
+  EXPECT_EQ(VSyncOn, 1) << "the defaults";
+  Form1->Close();
+  EXPECT_TRUE(std::filesystem::is_regular_file("Data/Data.qvs"));
+  EXPECT_EQ(ReadBytes("Data/Data.qvs").size(), 40u);
 }
 
 TEST_F(Robust, AFullDiskAtTheCloseKeepsTheOldFile) {

@@ -1,6 +1,7 @@
 // The tool's settings file whatever the user puts there: any size, any bytes, a link to an endless
 // device. A press then explains itself in one box and sends nothing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -67,6 +68,18 @@ TEST(RobustSettings, AnySizeOrContentIsAnsweredByOneBoxAndNothingIsSent) {
   form.Button1Click();
   EXPECT_TRUE(controls.Boxes.empty());
   EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+TEST(RobustScoreFile, APipeNamedLikeTheScoreFileDoesNotHoldThePress) {
+  TScratchDir dir;
+  TFakeControls controls;
+  TForm1 form(controls, WriteSettings("scores.example.invalid"));
+  form.FormCreate();
+  ASSERT_EQ(::mkfifo("Data.qvs", 0644), 0);
+  WriteScoreFile("Data/Data.qvs", "VorkhanSarveth", 321);
+  EXPECT_TRUE(form.LoadScore()) << "the pipe is passed over like a short file";
+  EXPECT_EQ(form.ScoreFileName, "Data\\Data.qvs");
+  EXPECT_EQ(form.UploadScore, 321);
 }
 
 }  // namespace
