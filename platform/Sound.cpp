@@ -102,6 +102,8 @@ bool TWaveCollectionItem::EnsureLoaded(TBackend& backend) {
     FOwner = &backend;
     FSound = backend.LoadSound(FWav);
     FUnusable = FSound < 0;
+    // The backend holds its own converted copy; the file's bytes would only double the music.
+    if (!FUnusable) std::vector<uint8_t>().swap(FWav);
   }
   return !FUnusable;
 }

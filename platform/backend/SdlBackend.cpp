@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <cmath>
 #include <deque>
@@ -93,6 +94,12 @@ int Gain(int32_t attenuation, int scale) {
 class TSdlBackend : public TBackend {
  public:
   explicit TSdlBackend(const std::string& title) : FTitle(title) {
+    // SDL's own software renderer, drawing straight into the window's shared-memory image: it
+    // needs no OpenGL driver (under a virtual display Mesa's software rasteriser alone keeps 60+ MB
+    // resident and takes far more CPU per frame than a plain stretch). The environment variables
+    // of the same names still choose otherwise.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) RaiseDisplay();
     FChannelSound.fill(-1);
   }
@@ -122,6 +129,8 @@ class TSdlBackend : public TBackend {
       // Changing the pacing keeps the window; the renderer is made again only when it cannot switch.
       if (!FRenderer || SDL_RenderSetVSync(FRenderer, mode.WaitVBlank ? 1 : 0) != 0)
         CreateRenderer(mode.WaitVBlank);
+      else
+        ResetPacing(mode.WaitVBlank);
       FVSync = mode.WaitVBlank;
     }
     if (SDL_RenderSetLogicalSize(FRenderer, mode.Width, mode.Height) != 0) RaiseDisplay();
@@ -153,11 +162,18 @@ class TSdlBackend : public TBackend {
     }
     if (!FTexture || back.Width() != FTextureSize.X || back.Height() != FTextureSize.Y)
       CreateTexture(back.Width(), back.Height());
-    SDL_UpdateTexture(FTexture, nullptr, back.Data(), back.Width() * int(sizeof(TPixel)));
-    SDL_SetRenderDrawColor(FRenderer, 0, 0, 0, 255);
-    SDL_RenderClear(FRenderer);
+    Upload(back);
+    // Bars beside the picture only where its aspect ratio leaves them.
+    const SDL_Rect shown = Viewport();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(FRenderer, &w, &h);
+    if (shown.x > 0 || shown.y > 0 || shown.w < w || shown.h < h) {
+      SDL_SetRenderDrawColor(FRenderer, 0, 0, 0, 255);
+      SDL_RenderClear(FRenderer);
+    }
     SDL_RenderCopy(FRenderer, FTexture, nullptr, nullptr);
     SDL_RenderPresent(FRenderer);
+    if (FVSync) Pace();
   }
 
   [[nodiscard]] TPoint ScreenSize() const override {
@@ -351,24 +367,114 @@ class TSdlBackend : public TBackend {
     if (now != fullScreen) SDL_SetWindowFullscreen(FWindow, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   }
 
+  // Monotonic time in nanoseconds.
+  [[nodiscard]] static int64_t Now() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+  }
+
+  // One refresh period of the window's display (60 Hz when the display does not say).
+  [[nodiscard]] int64_t RefreshPeriod() const {
+    SDL_DisplayMode mode{};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(FWindow));
+    const int hz = SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    return 1000000000 / hz;
+  }
+
+  // With vertical sync asked for, a present should take up the rest of a refresh period. Where the
+  // renderer cannot wait for the vertical blank (a virtual display, a driver that ignores it),
+  // presents come back at once and the frame loop would spin; then the flips are paced to the
+  // refresh rate here, sleeping until each frame's due time.
+  void Pace() {
+    const int64_t now = Now();
+    if (!FSelfPaced) {
+      const int64_t since = now - FLastPresent;
+      FLastPresent = now;
+      // Eight quick presents in a row: nobody is waiting for the vertical blank.
+      FQuickPresents = since < FPeriod / 2 ? FQuickPresents + 1 : 0;
+      if (FQuickPresents < 8) return;
+      FSelfPaced = true;
+      FDue = now;
+    }
+    FDue += FPeriod;
+    // Behind by more than a frame (a long load, a box): start counting again from now.
+    if (FDue < now - FPeriod) FDue = now;
+    if (FDue <= now) return;
+    const timespec due{time_t(FDue / 1000000000), long(FDue % 1000000000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr) == EINTR) {
+    }
+  }
+
+  // Pacing starts afresh for a renderer or a changed vertical-sync setting.
+  void ResetPacing(bool vsync) {
+    FPeriod = RefreshPeriod();
+    FQuickPresents = 0;
+    FLastPresent = Now();
+    FDue = FLastPresent;
+    // A renderer that does not even claim to wait for the vertical blank is paced from the start.
+    SDL_RendererInfo info{};
+    FSelfPaced = vsync && SDL_GetRendererInfo(FRenderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) == 0;
+  }
+
   void CreateRenderer(bool vsync) {
     if (FTexture) SDL_DestroyTexture(FTexture);
     FTexture = nullptr;
     if (FRenderer) SDL_DestroyRenderer(FRenderer);
     FRenderer = nullptr;
     const uint32_t pacing = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    FRenderer = SDL_CreateRenderer(FWindow, -1, SDL_RENDERER_ACCELERATED | pacing);
+    FRenderer = SDL_CreateRenderer(FWindow, -1, pacing);
     if (!FRenderer) FRenderer = SDL_CreateRenderer(FWindow, -1, SDL_RENDERER_SOFTWARE | pacing);
     if (!FRenderer) RaiseDisplay();
+    ResetPacing(vsync);
   }
 
   void CreateTexture(int32_t width, int32_t height) {
     if (FTexture) SDL_DestroyTexture(FTexture);
     FTexture = nullptr;
-    FTexture =
-        SDL_CreateTexture(FRenderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height);
+    // In the window's own format where it has 8-bit channels, so that the scaling draw is a plain
+    // stretch and not a per-pixel conversion; the 16-bit surface is widened while it is uploaded.
+    FWide = false;
+    const uint32_t format = SDL_GetWindowPixelFormat(FWindow);
+    if (SDL_PixelFormat* f = SDL_AllocFormat(format)) {
+      FWide = f->BytesPerPixel == 4 && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0;
+      if (FWide)
+        for (uint32_t b = 0; b < 256; ++b) {
+          // The high byte holds red and the top of green, the low byte the rest of green and blue;
+          // widened, their bits land in separate places, so the two halves combine with an or.
+          FWideHigh[b] = SDL_MapRGBA(f, uint8_t(Expand5(b >> 3)), uint8_t(Expand6((b & 7) << 3) & 0xE3), 0, 255);
+          FWideLow[b] = SDL_MapRGBA(f, 0, uint8_t(Expand6(b >> 5) & 0x1C), uint8_t(Expand5(b & 31)), 0);
+        }
+      SDL_FreeFormat(f);
+    }
+    if (FWide) FTexture = SDL_CreateTexture(FRenderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!FTexture) {
+      FWide = false;
+      FTexture = SDL_CreateTexture(FRenderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height);
+    }
     if (!FTexture) RaiseDisplay();
     FTextureSize = TPoint{width, height};
+  }
+
+  // 5 and 6 bits widened to 8, the top bits repeated below.
+  [[nodiscard]] static uint32_t Expand5(uint32_t v) { return (v << 3) | (v >> 2); }
+  [[nodiscard]] static uint32_t Expand6(uint32_t v) { return (v << 2) | (v >> 4); }
+
+  // The back surface into the texture.
+  void Upload(const TSurface& back) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!FWide || SDL_LockTexture(FTexture, nullptr, &pixels, &pitch) != 0) {
+      SDL_UpdateTexture(FTexture, nullptr, back.Data(), back.Width() * int(sizeof(TPixel)));
+      return;
+    }
+    const int32_t width = back.Width();
+    for (int32_t y = 0; y < back.Height(); ++y) {
+      const TPixel* src = back.Row(y);
+      auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + size_t(y) * size_t(pitch));
+      for (int32_t x = 0; x < width; ++x) dst[x] = FWideHigh[src[x] >> 8] | FWideLow[src[x] & 0xFF];
+    }
+    SDL_UnlockTexture(FTexture);
   }
 
   // The surface's letterboxed place in the window, in window coordinates.
@@ -563,12 +669,21 @@ class TSdlBackend : public TBackend {
   SDL_Renderer* FRenderer = nullptr;
   SDL_Texture* FTexture = nullptr;
   TPoint FTextureSize;
+  bool FWide = false;  // the texture has 32-bit pixels, filled through the two tables
+  std::array<uint32_t, 256> FWideHigh{};
+  std::array<uint32_t, 256> FWideLow{};
   TDisplayMode FMode;
   bool FVSync = false;
   bool FDisplayStarted = false;
   bool FFullScreenNow = false;
   bool FConfine = false;
   bool FDeviceLost = false;
+  // Pacing of presents when the renderer does not wait for the vertical blank.
+  int64_t FPeriod = 1000000000 / 60;
+  int64_t FLastPresent = 0;
+  int64_t FDue = 0;
+  int32_t FQuickPresents = 0;
+  bool FSelfPaced = false;
 
   std::deque<TEvent> FPending;
   bool FActive = true;
