@@ -30,6 +30,7 @@ fail() {
 }
 rm -rf "$shots"
 mkdir -p "$shots"
+source "$(dirname "${BASH_SOURCE[0]}")/support/common.bash"
 
 # A fresh game folder: the program, its archives and the tool; no score file yet.
 mkdir -p "$work/game"
@@ -38,31 +39,7 @@ cp -r "$dist/Data" "$work/game/Data"
 rm -f "$work/game/Data/Data.qvs"
 [[ -x "$work/game/Data/Transfer" ]] || fail "no Transfer in $dist/Data"
 
-# The local score server: logs each request line and answers 200.
-cat >"$work/server.py" <<'EOF'
-import http.server, sys
-class Handler(http.server.BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
-    def do_GET(self):
-        with open(sys.argv[1], "a") as log:
-            log.write(self.requestline + "\n")
-        body = b"<html>ok</html>"
-        self.send_response(200)
-        self.send_header("Content-Length", str(len(body)))
-        self.send_header("Connection", "close")
-        self.end_headers()
-        self.wfile.write(body)
-    def log_message(self, *args):
-        pass
-server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
-with open(sys.argv[2], "w") as f:
-    f.write(str(server.server_address[1]))
-server.serve_forever()
-EOF
-python3 "$work/server.py" "$work/requests.log" "$work/port" &
-pids+=($!)
-for _ in $(seq 100); do [[ -s "$work/port" ]] && break; sleep 0.1; done
-[[ -s "$work/port" ]] || fail "the local server did not start"
+e2e_score_server "$work/requests.log"
 port=$(cat "$work/port")
 
 addend=1000
@@ -79,19 +56,7 @@ ConnectTimeout = 5
 RequestTimeout = 10
 EOF
 
-display=""
-for n in $(seq 241 290); do
-  if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=$n; break; fi
-done
-[[ -n "$display" ]] || fail "no free X display"
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY=":$display"
-for _ in $(seq 100); do
-  xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+e2e_start_xvfb 241 290
 
 (cd "$work/game" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec ./Starfray) >"$work/out" 2>"$work/err" &
 game_pid=$!
@@ -104,18 +69,11 @@ for _ in $(seq 100); do
 done
 [[ -n "$window" ]] || fail "no game window"
 
-# The surface fills the 1024x768 screen: a surface point (x, y) is the screen point (1.28x, 1.28y).
-scr() { echo $(( ($1 * 128 + 50) / 100 )); }
 click() {  # click X Y (surface coordinates)
   xdotool mousemove "$(scr "$1")" "$(scr "$2")"
   sleep 0.3
   xdotool click 1
   sleep 0.5
-}
-# Mean brightness (0..1000) of a surface rectangle X Y W H of a screenshot.
-mean() {
-  convert "$1" -crop "$(scr "$4")x$(scr "$5")+$(scr "$2")+$(scr "$3")" -colorspace Gray \
-    -format "%[fx:int(1000*mean)]" info:
 }
 shoot() { import -window root "$1" 2>/dev/null || fail "no screenshot"; }
 alive() { kill -0 "$game_pid" 2>/dev/null || fail "Starfray ended: $*"; }

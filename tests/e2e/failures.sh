@@ -30,39 +30,12 @@ fail() {
 }
 rm -rf "$shots"
 mkdir -p "$shots"
+source "$(dirname "${BASH_SOURCE[0]}")/support/common.bash"
 
-display=""
-for n in $(seq 291 340); do
-  if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=$n; break; fi
-done
-[[ -n "$display" ]] || fail "no free X display"
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY=":$display"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+e2e_start_xvfb 291 340
 
-# A local server that logs request lines: the tool's failures must send nothing.
-cat >"$work/server.py" <<'EOF'
-import http.server, sys
-class Handler(http.server.BaseHTTPRequestHandler):
-    def do_GET(self):
-        with open(sys.argv[1], "a") as log:
-            log.write(self.requestline + "\n")
-        self.send_response(200)
-        self.send_header("Content-Length", "0")
-        self.end_headers()
-    def log_message(self, *args):
-        pass
-server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
-with open(sys.argv[2], "w") as f:
-    f.write(str(server.server_address[1]))
-server.serve_forever()
-EOF
-python3 "$work/server.py" "$work/requests.log" "$work/port" &
-pids+=($!)
-for _ in $(seq 100); do [[ -s "$work/port" ]] && break; sleep 0.1; done
-[[ -s "$work/port" ]] || fail "the local server did not start"
+# The tool's failures must send nothing to it.
+e2e_score_server "$work/requests.log"
 port=$(cat "$work/port")
 
 # A score record as the game writes it, with the given best score.
@@ -138,7 +111,7 @@ status_of() {
   wait "$pid" || s=$?
   pid=""
 }
-# The main menu's Quit item, at screen coordinates (the surface is scaled by 1.28).
+# Clicks the main menu's Quit item.
 quit_from_menu() {
   window 'Vorkhan Sarveth' >/dev/null || fail "no game window"
   sleep 2
@@ -146,7 +119,7 @@ quit_from_menu() {
   local b
   b=$(convert "$work/menu.png" -colorspace Gray -format "%[fx:int(1000*mean)]" info:)
   (( b > 30 )) || fail "the main menu is not drawn (brightness $b/1000)"
-  xdotool mousemove 77 435
+  xdotool mousemove "$(scr 60)" "$(scr 340)"
   sleep 0.3
   xdotool click 1
 }
@@ -180,8 +153,9 @@ junk 7000 >"$dir/Data/GGraphics.dxg"
 launch "$dir" ./Starfray
 window 'Vorkhan Sarveth' >/dev/null || fail "no game window"
 sleep 2
-for point in "147 246" "824 701"; do  # New game, then Start
-  xdotool mousemove $point
+for point in "115 192" "644 548"; do  # New game, then Start
+  read -r x y <<<"$point"
+  xdotool mousemove "$(scr "$x")" "$(scr "$y")"
   sleep 0.3
   xdotool click 1
   sleep 0.5
@@ -218,21 +192,28 @@ summary+=("$case_name: silent, status 0")
 # --- Saving where it cannot be done: the box at the close, the old file intact.
 can_mount=1
 mkdir -p "$work/probe" && mount -t tmpfs -o size=64k tmpfs "$work/probe" 2>/dev/null && umount "$work/probe" || can_mount=0
-if (( can_mount )); then
-  # A read-only Data folder: the file cannot be opened for writing, so the defaults are taken.
-  case_name=read-only-Data
-  dir=$(folder "$case_name")
-  record "$dir/Data/Data.qvs" 123
+# Starts the game in $dir, quits, and expects the box at the close, a failure status, the old
+# score file unchanged and no part-written file.
+expect_lost_save() {
+  local before
   before=$(md5sum <"$dir/Data/Data.qvs")
-  mount --bind "$dir/Data" "$dir/Data" && mounts+=("$dir/Data")
-  mount -o remount,ro,bind "$dir/Data"
   launch "$dir" ./Starfray
   quit_from_menu
   answer_box "$ERR"
   status_of
   (( s != 0 )) || fail "a lost save ended with status 0"
   [[ $(md5sum <"$dir/Data/Data.qvs") == "$before" ]] || fail "the old file changed"
+  ls "$dir"/Data/Data.qvs.tmp* >/dev/null 2>&1 && fail "a part-written file was left behind"
   summary+=("$case_name: box at the close, status $s, old file intact")
+}
+if (( can_mount )); then
+  # A read-only Data folder: the file cannot be opened for writing, so the defaults are taken.
+  case_name=read-only-Data
+  dir=$(folder "$case_name")
+  record "$dir/Data/Data.qvs" 123
+  mount --bind "$dir/Data" "$dir/Data" && mounts+=("$dir/Data")
+  mount -o remount,ro,bind "$dir/Data"
+  expect_lost_save
 
   # A full disk: Data on a small tmpfs filled to the last block; the archives are links.
   case_name=full-disk
@@ -242,17 +223,9 @@ if (( can_mount )); then
   mount -t tmpfs -o size=64k tmpfs "$dir/Data" && mounts+=("$dir/Data")
   for f in "$dist"/Data/*; do ln -s "$f" "$dir/Data/$(basename "$f")"; done
   record "$dir/Data/Data.qvs" 4567
-  before=$(md5sum <"$dir/Data/Data.qvs")
   dd if=/dev/zero of="$dir/Data/filler" bs=4k 2>/dev/null || true
   [[ $(df --output=avail "$dir/Data" | tail -1 | tr -d ' ') == 0 ]] || fail "the disk is not full"
-  launch "$dir" ./Starfray
-  quit_from_menu
-  answer_box "$ERR"
-  status_of
-  (( s != 0 )) || fail "a lost save ended with status 0"
-  [[ $(md5sum <"$dir/Data/Data.qvs") == "$before" ]] || fail "the old file changed"
-  ls "$dir"/Data/Data.qvs.tmp* >/dev/null 2>&1 && fail "a part-written file was left behind"
-  summary+=("$case_name: box at the close, status $s, old file intact")
+  expect_lost_save
 else
   summary+=("read-only-Data, full-disk: not run (no mounting here; the headless tests cover the failed write)")
 fi

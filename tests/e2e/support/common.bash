@@ -1,0 +1,58 @@
+# Shared by the real-window scripts: an Xvfb display, surface-to-screen coordinates, screenshot
+# brightness, and a local score server. Source it after setting `work` and the array `pids`, and
+# after defining `fail`.
+
+# Starts Xvfb 1024x768x24 on the first free display from FIRST to LAST and exports DISPLAY.
+e2e_start_xvfb() {
+  local display="" n
+  for n in $(seq "$1" "$2"); do
+    if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=$n; break; fi
+  done
+  [[ -n "$display" ]] || fail "no free X display"
+  Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  pids+=($!)
+  export DISPLAY=":$display"
+  for _ in $(seq 100); do
+    xdpyinfo >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  fail "Xvfb did not start"
+}
+
+# The game's surface fills the 1024x768 screen: a surface coordinate is the screen's times 1.28.
+scr() { echo $(( ($1 * 128 + 50) / 100 )); }
+
+# Mean brightness (0..1000) of a surface rectangle X Y W H of a screenshot.
+mean() {
+  convert "$1" -crop "$(scr "$4")x$(scr "$5")+$(scr "$2")+$(scr "$3")" -colorspace Gray \
+    -format "%[fx:int(1000*mean)]" info:
+}
+
+# Starts a score server on 127.0.0.1 that appends each request line to LOG and answers 200;
+# prints its port.
+e2e_score_server() {
+  cat >"$work/server.py" <<'PY'
+import http.server, sys
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    def do_GET(self):
+        with open(sys.argv[1], "a") as log:
+            log.write(self.requestline + "\n")
+        body = b"<html>ok</html>"
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.wfile.write(body)
+    def log_message(self, *args):
+        pass
+server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
+with open(sys.argv[2], "w") as f:
+    f.write(str(server.server_address[1]))
+server.serve_forever()
+PY
+  python3 "$work/server.py" "$1" "$work/port" &
+  pids+=($!)
+  for _ in $(seq 100); do [[ -s "$work/port" ]] && break; sleep 0.1; done
+  [[ -s "$work/port" ]] || fail "the local server did not start"
+}
