@@ -9,7 +9,11 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/screenshots-XXXXXX")
 xvfb_pid=""
 game_pid=""
 cleanup() {
-  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null || true
+  # The game ends before its display does: one that loses its X server mid-exit may hang there.
+  if [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null; then
+    for _ in $(seq 30); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$game_pid" 2>/dev/null || true
+  fi
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
