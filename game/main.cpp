@@ -21,5 +21,6 @@ int main() {
   const int status = Form1->ExitCode;
   delete Form1;
   Form1 = nullptr;
+  ReleaseBackend();
   return status;
 }

@@ -1,9 +1,12 @@
 #include "platform/Backend.h"
 
 namespace {
+// Never destroyed by the exit handlers: a library that ends the process with exit() (Xlib does when
+// its display goes away) must not run the backend's teardown against a dead connection, where it
+// can block for ever. Programs release the backend themselves with ReleaseBackend.
 std::unique_ptr<TBackend>& Slot() {
-  static std::unique_ptr<TBackend> backend;
-  return backend;
+  static auto* backend = new std::unique_ptr<TBackend>;
+  return *backend;
 }
 }  // namespace
 
@@ -18,3 +21,5 @@ TBackend& SetBackend(std::unique_ptr<TBackend> backend) {
 }
 
 bool HasBackend() { return Slot() != nullptr; }
+
+void ReleaseBackend() { Slot().reset(); }

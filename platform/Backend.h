@@ -138,3 +138,5 @@ class TBackend {
 // Installs a backend (replacing any previous one) and returns it.
 TBackend& SetBackend(std::unique_ptr<TBackend> backend);
 [[nodiscard]] bool HasBackend();
+// Shuts the installed backend down (the end of a program's main).
+void ReleaseBackend();

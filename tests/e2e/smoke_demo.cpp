@@ -140,5 +140,6 @@ int main() {
   };
   Application().Run();
   draw.Finalize();
+  ReleaseBackend();
   return frames > 0 ? 0 : 1;
 }
