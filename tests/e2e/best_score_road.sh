@@ -56,7 +56,7 @@ ConnectTimeout = 5
 RequestTimeout = 10
 EOF
 
-e2e_start_xvfb 241 290
+e2e_start_xvfb 400 449
 
 (cd "$work/game" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec ./Starfray) >"$work/out" 2>"$work/err" &
 game_pid=$!

@@ -32,7 +32,7 @@ rm -rf "$shots"
 mkdir -p "$shots"
 source "$(dirname "${BASH_SOURCE[0]}")/support/common.bash"
 
-e2e_start_xvfb 291 340
+e2e_start_xvfb 450 499
 
 # The tool's failures must send nothing to it.
 e2e_score_server "$work/requests.log"

@@ -2,21 +2,32 @@
 # brightness, and a local score server. Source it after setting `work` and the array `pids`, and
 # after defining `fail`.
 
-# Starts Xvfb 1024x768x24 on the first free display from FIRST to LAST and exports DISPLAY.
+# Starts Xvfb 1024x768x24 on a free display from FIRST to LAST and exports DISPLAY. Another
+# script may take the same number at the same moment: then our server dies on its lock, and the
+# next number is tried, so that we never talk to a server that someone else will stop.
 e2e_start_xvfb() {
-  local display="" n
+  local n xvfb
   for n in $(seq "$1" "$2"); do
-    if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=$n; break; fi
+    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xvfb=$!
+    for _ in $(seq 100); do
+      kill -0 "$xvfb" 2>/dev/null || break
+      if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+        sleep 0.2
+        if kill -0 "$xvfb" 2>/dev/null; then
+          pids+=("$xvfb")
+          export DISPLAY=":$n"
+          return 0
+        fi
+        break
+      fi
+      sleep 0.1
+    done
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
   done
-  [[ -n "$display" ]] || fail "no free X display"
-  Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  pids+=($!)
-  export DISPLAY=":$display"
-  for _ in $(seq 100); do
-    xdpyinfo >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  fail "Xvfb did not start"
+  fail "no X display could be started"
 }
 
 # The game's surface fills the 1024x768 screen: a surface coordinate is the screen's times 1.28.
