@@ -9,7 +9,7 @@ dist=$(cd "${1:-$root/build/dist}" && pwd)
 seconds=${2:-20}
 starts=${STARTS:-9}
 work=$(mktemp -d "${TMPDIR:-/tmp}/measure-XXXXXX")
-xvfb_pid=""
+pids=()
 game_pid=""
 cleanup() {
   # The game ends before its display does: one that loses its X server mid-exit may hang there.
@@ -17,31 +17,20 @@ cleanup() {
     for _ in $(seq 30); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
     kill -KILL "$game_pid" 2>/dev/null || true
   fi
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "measure.sh: $*" >&2; exit 1; }
+source "$root/tests/e2e/support/common.bash"
 
 mkdir -p "$work/game"
 cp "$dist/Starfray" "$work/game/"
 cp -r "$dist/Data" "$work/game/Data"
 rm -f "$work/game/Data/Data.qvs"
 
-display=""
-for n in $(seq 241 290); do
-  if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=$n; break; fi
-done
-[[ -n "$display" ]] || fail "no free X display"
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display"
-for _ in $(seq 100); do
-  xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+e2e_start_xvfb 241 290
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 # Start-up: from starting the program to the first frame on the screen (a lit pixel in a band
@@ -90,11 +79,7 @@ rm -f "$work/game/Data/Data.qvs"
 
 (cd "$work/game" && exec ./Starfray) >"$work/out" 2>"$work/err" &
 game_pid=$!
-for _ in $(seq 100); do
-  xdotool search --name 'Vorkhan Sarveth' >/dev/null 2>&1 && break
-  kill -0 "$game_pid" 2>/dev/null || fail "Starfray ended before its window appeared"
-  sleep 0.1
-done
+e2e_wait_window 'Vorkhan Sarveth' "$game_pid" || true
 
 tick=$(getconf CLK_TCK)
 cpu() { awk '{ print $14 + $15 }' "/proc/$game_pid/stat"; }
@@ -105,13 +90,6 @@ share() {
   sleep "$1"
   after=$(cpu)
   awk -v a="$before" -v b="$after" -v t="$tick" -v s="$1" 'BEGIN { printf "%.1f", 100 * (b - a) / t / s }'
-}
-scr() { echo $(( ($1 * 128 + 50) / 100 )); }
-click() {
-  xdotool mousemove "$(scr "$1")" "$(scr "$2")"
-  sleep 0.3
-  xdotool click 1
-  sleep 0.5
 }
 
 sleep 2

@@ -6,7 +6,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dist=$(cd "${1:-$root/build/dist}" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/screenshots-XXXXXX")
-xvfb_pid=""
+pids=()
 game_pid=""
 cleanup() {
   # The game ends before its display does: one that loses its X server mid-exit may hang there.
@@ -14,44 +14,27 @@ cleanup() {
     for _ in $(seq 30); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
     kill -KILL "$game_pid" 2>/dev/null || true
   fi
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "screenshots.sh: $*" >&2; exit 1; }
+source "$root/tests/e2e/support/common.bash"
 
 mkdir -p "$work/game" "$root/docs"
 cp "$dist/Starfray" "$work/game/"
 cp -r "$dist/Data" "$work/game/Data"
 rm -f "$work/game/Data/Data.qvs"
 
-display=""
-for n in $(seq 291 340); do
-  if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=$n; break; fi
-done
-[[ -n "$display" ]] || fail "no free X display"
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display"
-for _ in $(seq 100); do
-  xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+e2e_start_xvfb 291 340
 
 (cd "$work/game" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec ./Starfray) >"$work/out" 2>&1 &
 game_pid=$!
-for _ in $(seq 100); do
-  xdotool search --name 'Vorkhan Sarveth' >/dev/null 2>&1 && break
-  kill -0 "$game_pid" 2>/dev/null || fail "Starfray ended before its window appeared"
-  sleep 0.1
-done
+e2e_wait_window 'Vorkhan Sarveth' "$game_pid" || true
 
-# The surface fills the 1024x768 screen: a surface point (x, y) is the screen point (1.28x, 1.28y).
-scr() { echo $(( ($1 * 128 + 50) / 100 )); }
 move() { xdotool mousemove "$(scr "$1")" "$(scr "$2")"; sleep 0.3; }
-click() { move "$1" "$2"; xdotool click 1; sleep 0.5; }
+# The whole screen, scaled down to the surface's size, into docs/NAME.
 shoot() {
   import -window root "$work/shot.png" 2>/dev/null || fail "no screenshot"
   convert "$work/shot.png" -resize 800x600 -strip "$root/docs/$1"

@@ -60,22 +60,8 @@ e2e_start_xvfb 400 449
 
 (cd "$work/game" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec ./Starfray) >"$work/out" 2>"$work/err" &
 game_pid=$!
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --name 'Vorkhan Sarveth' 2>/dev/null | head -1) || true
-  [[ -n "$window" ]] && break
-  kill -0 "$game_pid" 2>/dev/null || fail "Starfray ended before its window appeared"
-  sleep 0.1
-done
-[[ -n "$window" ]] || fail "no game window"
+e2e_wait_window 'Vorkhan Sarveth' "$game_pid" || fail "no game window"
 
-click() {  # click X Y (surface coordinates)
-  xdotool mousemove "$(scr "$1")" "$(scr "$2")"
-  sleep 0.3
-  xdotool click 1
-  sleep 0.5
-}
-shoot() { import -window root "$1" 2>/dev/null || fail "no screenshot"; }
 alive() { kill -0 "$game_pid" 2>/dev/null || fail "Starfray ended: $*"; }
 # Waits until a text box covers the middle of the play area; prints its brightness.
 wait_box() {

@@ -153,13 +153,8 @@ junk 7000 >"$dir/Data/GGraphics.dxg"
 launch "$dir" ./Starfray
 window 'Vorkhan Sarveth' >/dev/null || fail "no game window"
 sleep 2
-for point in "115 192" "644 548"; do  # New game, then Start
-  read -r x y <<<"$point"
-  xdotool mousemove "$(scr "$x")" "$(scr "$y")"
-  sleep 0.3
-  xdotool click 1
-  sleep 0.5
-done
+click 115 192  # New game
+click 644 548  # Start
 answer_box "$ERR"
 kill -0 "$pid" 2>/dev/null || fail "the game ended"
 quit_from_menu

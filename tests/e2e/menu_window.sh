@@ -6,16 +6,17 @@
 set -euo pipefail
 dist=$(cd "${1:?usage: menu_window.sh DIST_DIR BUILD_DIR}" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/menu-window-XXXXXX")
-xvfb_pid=""
+pids=()
 game_pid=""
 cleanup() {
   [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null || true
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; [[ -f "$work/err" ]] && cat "$work/err" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/support/common.bash"
 
 # A fresh game folder: the program and its archives, no score file yet.
 mkdir -p "$work/game"
@@ -31,40 +32,12 @@ status=0
 grep -q . "$work/err" || fail "Starfray without a display said nothing on standard error"
 [[ -f "$work/game/Data/Data.qvs" ]] && fail "Starfray without a display wrote the score file"
 
-display=""
-for n in $(seq 141 190); do
-  if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=$n; break; fi
-done
-[[ -n "$display" ]] || fail "no free X display"
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display"
-for _ in $(seq 100); do
-  xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+e2e_start_xvfb 141 190
 
 (cd "$work/game" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec ./Starfray) >"$work/out" 2>"$work/err" &
 game_pid=$!
 
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --name 'Vorkhan Sarveth' 2>/dev/null | head -1) || true
-  [[ -n "$window" ]] && break
-  kill -0 "$game_pid" 2>/dev/null || fail "Starfray ended before its window appeared"
-  sleep 0.1
-done
-[[ -n "$window" ]] || fail "no window"
-
-# The surface fills the 1024x768 screen: a surface point (x, y) is the screen point (1.28x, 1.28y).
-click() {  # click X Y (surface coordinates)
-  local sx=$(( ($1 * 128 + 50) / 100 )) sy=$(( ($2 * 128 + 50) / 100 ))
-  xdotool mousemove "$sx" "$sy"
-  sleep 0.3
-  xdotool click 1
-  sleep 0.5
-}
+e2e_wait_window 'Vorkhan Sarveth' "$game_pid" || fail "no window"
 
 # Wait for frames to reach the screen, then look at the menu.
 shot="$work/menu.png"

@@ -8,6 +8,7 @@ demo="$build_dir/tests/e2e/smoke_demo"
 [[ -x "$demo" ]] || { echo "missing $demo"; exit 1; }
 
 work=$(mktemp -d)
+pids=()
 xvfb_pid=""
 demo_pid=""
 cleanup() {
@@ -16,22 +17,13 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+fail() { echo "$*"; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/support/common.bash"
 
 # Starts an X server of the given size on a free display (no lock file, no socket) and the demo in it.
 start() {  # start WIDTHxHEIGHT
-  local n
-  display=""
-  for n in $(seq 91 140); do
-    if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=$n; break; fi
-  done
-  [[ -n "$display" ]] || { echo "no free X display"; exit 1; }
-  Xvfb ":$display" -screen 0 "$1x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=":$display"
-  for _ in $(seq 100); do
-    xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.1
-  done
+  e2e_start_xvfb 91 140 "$1x24"
+  xvfb_pid=$e2e_xvfb_pid
   SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy SMOKE_PROGRAM="$work/program.exe" SMOKE_MARK=inherited \
     "$demo" >"$work/out" 2>"$work/err" &
   demo_pid=$!

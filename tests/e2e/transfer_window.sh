@@ -14,6 +14,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/support/common.bash"
 
 cp -r "$dist/Data" "$work/Data"
 [[ -x "$work/Data/Transfer" ]] || fail "no Transfer in $dist/Data"
@@ -26,33 +27,8 @@ assert len(record) == 40
 open(sys.argv[1], "wb").write(record)
 EOF
 
-# A tiny server that logs each request line and answers 200.
-cat > "$work/server.py" <<'EOF'
-import http.server, sys
-class Handler(http.server.BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
-    def do_GET(self):
-        with open(sys.argv[1], "a") as log:
-            log.write(self.requestline + "\n")
-            for name, value in self.headers.items():
-                log.write("  %s: %s\n" % (name, value))
-        body = b"<html>ok</html>"
-        self.send_response(200)
-        self.send_header("Content-Length", str(len(body)))
-        self.send_header("Connection", "close")
-        self.end_headers()
-        self.wfile.write(body)
-    def log_message(self, *args):
-        pass
-server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
-with open(sys.argv[2], "w") as f:
-    f.write(str(server.server_address[1]))
-server.serve_forever()
-EOF
-python3 "$work/server.py" "$work/requests.log" "$work/port" &
-pids+=($!)
-for _ in $(seq 100); do [[ -s "$work/port" ]] && break; sleep 0.1; done
-[[ -s "$work/port" ]] || fail "the local server did not start"
+# A local server that logs each request line with its headers and answers 200.
+e2e_score_server "$work/requests.log" headers
 port=$(cat "$work/port")
 
 cat > "$work/Data/Transfer.conf" <<EOF
@@ -66,15 +42,7 @@ ConnectTimeout = 5
 RequestTimeout = 10
 EOF
 
-display=""
-for n in $(seq 90 140); do
-  if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=":$n"; break; fi
-done
-[[ -n "$display" ]] || fail "no free X display"
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+e2e_start_xvfb 90 140 800x600x24
 
 (cd "$work" && exec ./Data/Transfer) &
 pids+=($!)

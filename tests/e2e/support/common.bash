@@ -2,14 +2,15 @@
 # brightness, and a local score server. Source it after setting `work` and the array `pids`, and
 # after defining `fail`.
 
-# Starts Xvfb 1024x768x24 on a free display from FIRST to LAST and exports DISPLAY. Another
-# script may take the same number at the same moment: then our server dies on its lock, and the
-# next number is tried, so that we never talk to a server that someone else will stop.
+# Starts Xvfb on a free display from FIRST to LAST, with a screen of SIZE (default 1024x768x24),
+# exports DISPLAY and leaves the server's pid in e2e_xvfb_pid. Another script may take the same
+# number at the same moment: then our server dies on its lock, and the next number is tried, so
+# that we never talk to a server that someone else will stop.
 e2e_start_xvfb() {
   local n xvfb
   for n in $(seq "$1" "$2"); do
     [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    Xvfb ":$n" -screen 0 "${3:-1024x768x24}" -nolisten tcp >"$work/xvfb.log" 2>&1 &
     xvfb=$!
     for _ in $(seq 100); do
       kill -0 "$xvfb" 2>/dev/null || break
@@ -17,6 +18,7 @@ e2e_start_xvfb() {
         sleep 0.2
         if kill -0 "$xvfb" 2>/dev/null; then
           pids+=("$xvfb")
+          e2e_xvfb_pid=$xvfb
           export DISPLAY=":$n"
           return 0
         fi
@@ -30,8 +32,32 @@ e2e_start_xvfb() {
   fail "no X display could be started"
 }
 
+# Waits for a window named PATTERN (as xdotool searches) while the program PID runs; leaves its
+# id in e2e_window, or returns 1 when none comes.
+e2e_wait_window() {
+  e2e_window=""
+  for _ in $(seq 100); do
+    e2e_window=$(xdotool search --name "$1" 2>/dev/null | head -1) || true
+    [[ -n "$e2e_window" ]] && return 0
+    kill -0 "$2" 2>/dev/null || fail "Starfray ended before its window appeared"
+    sleep 0.1
+  done
+  return 1
+}
+
 # The game's surface fills the 1024x768 screen: a surface coordinate is the screen's times 1.28.
 scr() { echo $(( ($1 * 128 + 50) / 100 )); }
+
+# Clicks the surface point X Y, with time for the frame to see the pointer first and the press after.
+click() {
+  xdotool mousemove "$(scr "$1")" "$(scr "$2")"
+  sleep 0.3
+  xdotool click 1
+  sleep 0.5
+}
+
+# A screenshot of the whole screen into FILE.
+shoot() { import -window root "$1" 2>/dev/null || fail "no screenshot"; }
 
 # Mean brightness (0..1000) of a surface rectangle X Y W H of a screenshot.
 mean() {
@@ -39,8 +65,9 @@ mean() {
     -format "%[fx:int(1000*mean)]" info:
 }
 
-# Starts a score server on 127.0.0.1 that appends each request line to LOG and answers 200;
-# prints its port.
+# Starts a score server on 127.0.0.1 that appends each request line to LOG (followed by its
+# headers, indented by two spaces, when the second argument is "headers") and answers 200; writes
+# its port to $work/port.
 e2e_score_server() {
   cat >"$work/server.py" <<'PY'
 import http.server, sys
@@ -49,6 +76,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         with open(sys.argv[1], "a") as log:
             log.write(self.requestline + "\n")
+            if len(sys.argv) > 3:
+                for name, value in self.headers.items():
+                    log.write("  %s: %s\n" % (name, value))
         body = b"<html>ok</html>"
         self.send_response(200)
         self.send_header("Content-Length", str(len(body)))
@@ -62,7 +92,7 @@ with open(sys.argv[2], "w") as f:
     f.write(str(server.server_address[1]))
 server.serve_forever()
 PY
-  python3 "$work/server.py" "$1" "$work/port" &
+  python3 "$work/server.py" "$1" "$work/port" ${2:+"$2"} &
   pids+=($!)
   for _ in $(seq 100); do [[ -s "$work/port" ]] && break; sleep 0.1; done
   [[ -s "$work/port" ]] || fail "the local server did not start"
