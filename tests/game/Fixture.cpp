@@ -5,11 +5,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "game/Sprites.h"
-#include "platform/Archive.h"
+#include "tests/support/Synthetic.h"
 
 namespace {
 
@@ -80,68 +79,6 @@ TPictureSize PictureSize(int32_t index) {
 constexpr int32_t PictureCount = 54;
 constexpr int32_t EffectCount = 9;
 
-void Put16(std::vector<uint8_t>& b, uint32_t v) {
-  b.push_back(uint8_t(v));
-  b.push_back(uint8_t(v >> 8));
-}
-void Put32(std::vector<uint8_t>& b, uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
-
-// An uncompressed 24-bit bottom-up BMP of the patterns side by side, each one flat colour.
-std::vector<uint8_t> EncodeBmp(int32_t index) {
-  const TPictureSize size = PictureSize(index);
-  const int32_t width = size.Width * size.Patterns, height = size.Height;
-  const int32_t stride = (width * 3 + 3) / 4 * 4;
-  std::vector<uint8_t> b;
-  b.push_back('B');
-  b.push_back('M');
-  Put32(b, uint32_t(54 + stride * height));
-  Put32(b, 0);
-  Put32(b, 54);
-  Put32(b, 40);
-  Put32(b, uint32_t(width));
-  Put32(b, uint32_t(height));
-  Put16(b, 1);
-  Put16(b, 24);
-  Put32(b, 0);
-  Put32(b, uint32_t(stride * height));
-  Put32(b, 2835);
-  Put32(b, 2835);
-  Put32(b, 0);
-  Put32(b, 0);
-  for (int32_t y = 0; y < height; ++y) {
-    for (int32_t x = 0; x < width; ++x) {
-      const TColor c = GameFixture::PictureColor(index, x / size.Width);
-      b.push_back(GetBValue(c));
-      b.push_back(GetGValue(c));
-      b.push_back(GetRValue(c));
-    }
-    b.resize(b.size() + size_t(stride - width * 3), 0);
-  }
-  return b;
-}
-
-// A tiny 8-bit mono PCM wave.
-std::vector<uint8_t> EncodeWav() {
-  std::vector<uint8_t> b = {'R', 'I', 'F', 'F'};
-  const uint32_t samples = 16;
-  Put32(b, 36 + samples);
-  for (char c : std::string("WAVEfmt ")) b.push_back(uint8_t(c));
-  Put32(b, 16);
-  Put16(b, 1);
-  Put16(b, 1);
-  Put32(b, 8000);
-  Put32(b, 8000);
-  Put16(b, 1);
-  Put16(b, 8);
-  for (char c : std::string("data")) b.push_back(uint8_t(c));
-  Put32(b, samples);
-  b.resize(b.size() + samples, 128);
-  return b;
-}
-
 std::filesystem::path EffectArchivePath() {
   return std::filesystem::temp_directory_path() / ("starfray-fixture-" + std::to_string(::getpid()) + ".dxw");
 }
@@ -149,22 +86,15 @@ std::filesystem::path EffectArchivePath() {
 }  // namespace
 
 const std::vector<uint8_t>& GameFixture::PlayPictureArchive() {
-  static const std::vector<uint8_t> bytes = [] {
-    std::vector<archive::TPictureRecord> records;
-    for (int32_t i = 0; i < PictureCount; ++i) {
-      const TPictureSize size = PictureSize(i);
-      archive::TPictureRecord r;
-      r.Name = "picture " + std::to_string(i);
-      if (size.Patterns > 1) {
-        r.PatternWidth = size.Width;
-        r.PatternHeight = size.Height;
-      }
-      r.Encoding = archive::TEncoding::Bmp;
-      r.Data = EncodeBmp(i);
-      records.push_back(std::move(r));
-    }
-    return archive::WritePictures(records);
-  }();
+  static const std::vector<uint8_t> bytes = synthetic::PictureArchive(PictureCount, "picture ", [](int32_t i) {
+    const TPictureSize size = PictureSize(i);
+    synthetic::TPicture p;
+    p.Bmp = synthetic::EncodeBmp(synthetic::Stripes({size.Width, size.Height}, size.Patterns,
+                                                    [i](int32_t pattern) { return PictureColor(i, pattern); }),
+                                 24, false);
+    if (size.Patterns > 1) p.Pattern = {size.Width, size.Height};
+    return p;
+  });
   return bytes;
 }
 
@@ -191,16 +121,8 @@ void GameFixture::SetUp() {
   Form1 = new TForm1;
   Form1->DXImageList1.LoadFromMemory(PlayPictureArchive(), "the stand-in play pictures");
 
-  std::vector<archive::TWaveRecord> waves(EffectCount);
-  for (int32_t i = 0; i < EffectCount; ++i) {
-    waves[size_t(i)].Name = "effect " + std::to_string(i);
-    waves[size_t(i)].Data = EncodeWav();
-  }
-  const std::vector<uint8_t> bytes = archive::WriteWaves(waves);
-  {
-    std::ofstream out(EffectArchivePath(), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  }
+  synthetic::WriteBytes(EffectArchivePath().string(),
+                        synthetic::WaveArchive(EffectCount, "effect ", false, synthetic::SilentWave(8000, 16)));
   Form1->DXWaveList1.LoadFromFile(EffectArchivePath().string());
   // Each item loads its sound on its first play; playing each once maps sound ids to indexes.
   for (int32_t i = 0; i < EffectCount; ++i) {

@@ -1,15 +1,11 @@
 #include "tests/game/GameFixture.h"
 
-#include <unistd.h>
-
-#include <filesystem>
-
 #include "game/Game.h"
 #include "game/Main.h"
 #include "game/Texts.h"
 #include "platform/App.h"
-#include "platform/Archive.h"
 #include "tests/game/ShellFixture.h"
+#include "tests/support/Synthetic.h"
 
 namespace gamefix {
 
@@ -77,31 +73,20 @@ void ResetGameState() {
 
 void GameTest::WritePlayPictures(int32_t count) {
   const std::vector<TPlayPicture> pictures = PlayPictures();
-  std::vector<TPoint> whole;
-  for (int32_t i = 0; i < count; ++i) {
+  shell::WriteBytes("Data/GGraphics.dxg", synthetic::PictureArchive(count, "Picture", [&](int32_t i) {
     const TPlayPicture& p = pictures[size_t(i)];
-    whole.push_back(TPoint{p.Pattern.X * p.Patterns, p.Pattern.Y});
-  }
-  std::vector<archive::TPictureRecord> items =
-      archive::ParsePictures(shell::PictureArchive(whole, shell::PlaySalt), "play pictures");
-  for (int32_t i = 0; i < count; ++i) {
-    items[size_t(i)].PatternWidth = pictures[size_t(i)].Pattern.X;
-    items[size_t(i)].PatternHeight = pictures[size_t(i)].Pattern.Y;
-  }
-  shell::WriteBytes("Data/GGraphics.dxg", archive::WritePictures(items));
+    const TColor c = shell::PictureColor(i, shell::PlaySalt);
+    return synthetic::TPicture{synthetic::EncodeBmp(synthetic::Flat(p.Pattern.X * p.Patterns, p.Pattern.Y, c), 8, false),
+                               p.Pattern};
+  }));
 }
 
 void GameTest::SetUp() {
-  char pattern[] = "/tmp/starfray-game-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  Dir = pattern;
-  FOldDir = std::filesystem::current_path().string();
-  std::filesystem::create_directory(Dir + "/Data");
-  std::filesystem::current_path(Dir);
+  Dir = shell::EnterGameFolder("starfray-game", FOldDir);
+  ASSERT_FALSE(Dir.empty());
   shell::WriteBytes("Data/MGraphics.dxg", shell::PictureArchive(MenuSizes(), shell::MenuSalt));
   WritePlayPictures();
-  shell::WriteBytes("Data/Sound.dxw", shell::WaveArchive(9, false));
-  shell::WriteBytes("Data/Music.dxw", shell::WaveArchive(1, true));
+  shell::WriteWaveArchives();
   shell::ResetShellState();
   ResetGameState();
   Application().Terminated = false;
@@ -117,8 +102,7 @@ void GameTest::TearDown() {
   Form1 = nullptr;
   Player = nullptr;
   Application().Terminated = false;
-  std::filesystem::current_path(FOldDir);
-  std::filesystem::remove_all(Dir);
+  shell::LeaveGameFolder(Dir, FOldDir);
 }
 
 void GameTest::StartProgram() {

@@ -4,74 +4,17 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "game/Main.h"
 #include "game/Menu.h"
 #include "game/Texts.h"
 #include "platform/App.h"
-#include "platform/Archive.h"
 #include "platform/Surface.h"
+#include "tests/support/Synthetic.h"
 
 namespace shell {
 
 namespace {
-
-void Put16(std::vector<uint8_t>& b, uint32_t v) {
-  b.push_back(uint8_t(v));
-  b.push_back(uint8_t(v >> 8));
-}
-void Put32(std::vector<uint8_t>& b, uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
-
-// An 8-bit BMP of one colour (a one-entry palette).
-std::vector<uint8_t> SolidBmp(int32_t w, int32_t h, TColor c) {
-  const uint32_t stride = (uint32_t(w) + 3) & ~3u;
-  const uint32_t offset = 54 + 4;
-  std::vector<uint8_t> b{'B', 'M'};
-  b.reserve(offset + stride * uint32_t(h));
-  Put32(b, offset + stride * uint32_t(h));
-  Put32(b, 0);
-  Put32(b, offset);
-  Put32(b, 40);
-  Put32(b, uint32_t(w));
-  Put32(b, uint32_t(h));
-  Put16(b, 1);
-  Put16(b, 8);
-  Put32(b, 0);
-  Put32(b, 0);
-  Put32(b, 0);
-  Put32(b, 0);
-  Put32(b, 1);  // colours used
-  Put32(b, 0);
-  b.push_back(GetBValue(c));
-  b.push_back(GetGValue(c));
-  b.push_back(GetRValue(c));
-  b.push_back(0);
-  b.resize(b.size() + size_t(stride) * size_t(h), 0);
-  return b;
-}
-
-// A RIFF WAVE of a few silent 8-bit samples.
-std::vector<uint8_t> SilentWave() {
-  std::vector<uint8_t> b{'R', 'I', 'F', 'F'};
-  Put32(b, 36 + 8);
-  for (char c : std::string("WAVEfmt ")) b.push_back(uint8_t(c));
-  Put32(b, 16);
-  Put16(b, 1);
-  Put16(b, 1);
-  Put32(b, 11025);
-  Put32(b, 11025);
-  Put16(b, 1);
-  Put16(b, 8);
-  for (char c : std::string("data")) b.push_back(uint8_t(c));
-  Put32(b, 8);
-  for (int i = 0; i < 8; ++i) b.push_back(128);
-  return b;
-}
 
 std::vector<TPoint> MenuSizes() {
   std::vector<TPoint> sizes(12, TPoint{40, 20});  // 0..4 highlights
@@ -97,36 +40,19 @@ TColor PictureColor(int32_t index, int32_t salt) {
 }
 
 std::vector<uint8_t> PictureArchive(const std::vector<TPoint>& sizes, int32_t salt) {
-  std::vector<archive::TPictureRecord> items;
-  for (size_t i = 0; i < sizes.size(); ++i) {
-    archive::TPictureRecord r;
-    r.Name = "Picture" + std::to_string(i);
-    r.Data = SolidBmp(sizes[i].X, sizes[i].Y, PictureColor(int32_t(i), salt));
-    items.push_back(std::move(r));
-  }
-  return archive::WritePictures(items);
+  return synthetic::PictureArchive(int32_t(sizes.size()), "Picture", [&](int32_t i) {
+    const TPoint size = sizes[size_t(i)];
+    return synthetic::TPicture{synthetic::EncodeBmp(synthetic::Flat(size.X, size.Y, PictureColor(i, salt)), 8, false)};
+  });
 }
 
 std::vector<uint8_t> WaveArchive(int32_t count, bool looped) {
-  std::vector<archive::TWaveRecord> items;
-  for (int32_t i = 0; i < count; ++i) {
-    archive::TWaveRecord r;
-    r.Name = "Wave" + std::to_string(i);
-    r.Looped = looped && i == 0;
-    r.Data = SilentWave();
-    items.push_back(std::move(r));
-  }
-  return archive::WriteWaves(items);
+  return synthetic::WaveArchive(count, "Wave", looped, synthetic::SilentWave(11025, 8));
 }
 
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) { synthetic::WriteBytes(path, bytes); }
 
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
+std::vector<uint8_t> ReadBytes(const std::string& path) { return synthetic::ReadBytes(path); }
 
 bool FileExists(const std::string& path) { return std::filesystem::exists(path); }
 
@@ -151,19 +77,33 @@ void ResetShellState() {
   MenuHover = 0;
 }
 
+std::string EnterGameFolder(const std::string& prefix, std::string& oldDir) {
+  std::string pattern = "/tmp/" + prefix + "-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) return {};
+  oldDir = std::filesystem::current_path().string();
+  std::filesystem::create_directory(pattern + "/Data");
+  std::filesystem::current_path(pattern);
+  return pattern;
+}
+
+void LeaveGameFolder(const std::string& dir, const std::string& oldDir) {
+  std::filesystem::current_path(oldDir);
+  std::filesystem::remove_all(dir);
+}
+
+void WriteWaveArchives() {
+  WriteBytes("Data/Sound.dxw", WaveArchive(9, false));
+  WriteBytes("Data/Music.dxw", WaveArchive(1, true));
+}
+
 void ShellTest::SetUp() {
-  char pattern[] = "/tmp/starfray-shell-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  Dir = pattern;
-  FOldDir = std::filesystem::current_path().string();
-  std::filesystem::create_directory(Dir + "/Data");
-  std::filesystem::current_path(Dir);
+  Dir = EnterGameFolder("starfray-shell", FOldDir);
+  ASSERT_FALSE(Dir.empty());
   static const std::vector<uint8_t> menu = PictureArchive(MenuSizes(), MenuSalt);
   static const std::vector<uint8_t> play = PictureArchive(PlaySizes(), PlaySalt);
   WriteBytes("Data/MGraphics.dxg", menu);
   WriteBytes("Data/GGraphics.dxg", play);
-  WriteBytes("Data/Sound.dxw", WaveArchive(9, false));
-  WriteBytes("Data/Music.dxw", WaveArchive(1, true));
+  WriteWaveArchives();
   ResetShellState();
   Application().Terminated = false;
   Application().Title.clear();
@@ -175,8 +115,7 @@ void ShellTest::TearDown() {
   delete Form1;
   Form1 = nullptr;
   Application().Terminated = false;
-  std::filesystem::current_path(FOldDir);
-  std::filesystem::remove_all(Dir);
+  LeaveGameFolder(Dir, FOldDir);
 }
 
 void ShellTest::StartProgram(bool withPointerPictures) {

@@ -37,6 +37,14 @@ inline constexpr TPoint SmallBoxSize{300, 160};
 // Play picture 33: a plain 100 by 40 picture for button tests.
 inline constexpr TPoint ButtonSize{100, 40};
 
+// Makes a fresh folder /tmp/<prefix>-XXXXXX with its Data folder and enters it, keeping the
+// directory it left in `oldDir`; returns the folder, or an empty string when it cannot be made.
+[[nodiscard]] std::string EnterGameFolder(const std::string& prefix, std::string& oldDir);
+// Goes back to `oldDir` and removes the game folder `dir`.
+void LeaveGameFolder(const std::string& dir, const std::string& oldDir);
+// Writes the effects ("Data\Sound.dxw", 9 waves) and the music ("Data\Music.dxw", one looped wave).
+void WriteWaveArchives();
+
 // Resets every variable of the units Main and Menu to its program-start value.
 void ResetShellState();
 

@@ -1,6 +1,5 @@
 #include "tests/platform/ImagesFixtures.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -8,18 +7,6 @@
 #include <jpeglib.h>
 
 namespace fixtures {
-namespace {
-
-void Put16(std::vector<uint8_t>& b, uint32_t v) {
-  b.push_back(uint8_t(v));
-  b.push_back(uint8_t(v >> 8));
-}
-void Put32(std::vector<uint8_t>& b, uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
-
-}  // namespace
 
 TPixel PixelOf(char c) {
   if (c == '.') return 0;
@@ -47,53 +34,6 @@ std::vector<std::string> Show(const TSurface& s) {
     out.push_back(row);
   }
   return out;
-}
-
-std::vector<uint8_t> EncodeBmp(const std::vector<std::vector<TColor>>& rows, int bits, bool topDown) {
-  const uint32_t w = uint32_t(rows[0].size()), h = uint32_t(rows.size());
-  std::vector<TColor> palette;
-  if (bits == 8)
-    for (const auto& r : rows)
-      for (TColor c : r)
-        if (std::find(palette.begin(), palette.end(), c) == palette.end()) palette.push_back(c);
-  const uint32_t stride = (w * uint32_t(bits) / 8 + 3) & ~3u;
-  const uint32_t offset = 14 + 40 + uint32_t(palette.size()) * 4;
-  std::vector<uint8_t> b = {'B', 'M'};
-  Put32(b, offset + stride * h);
-  Put32(b, 0);
-  Put32(b, offset);
-  Put32(b, 40);
-  Put32(b, w);
-  Put32(b, topDown ? uint32_t(-int32_t(h)) : h);
-  Put16(b, 1);
-  Put16(b, uint16_t(bits));
-  Put32(b, 0);
-  Put32(b, stride * h);
-  Put32(b, 2835);
-  Put32(b, 2835);
-  Put32(b, uint32_t(palette.size()));
-  Put32(b, 0);
-  for (TColor c : palette) {
-    b.push_back(GetBValue(c));
-    b.push_back(GetGValue(c));
-    b.push_back(GetRValue(c));
-    b.push_back(0);
-  }
-  for (uint32_t i = 0; i < h; ++i) {
-    const auto& r = rows[topDown ? i : h - 1 - i];
-    const size_t start = b.size();
-    for (TColor c : r) {
-      if (bits == 8) {
-        b.push_back(uint8_t(std::find(palette.begin(), palette.end(), c) - palette.begin()));
-      } else {
-        b.push_back(GetBValue(c));
-        b.push_back(GetGValue(c));
-        b.push_back(GetRValue(c));
-      }
-    }
-    b.resize(start + stride, 0);
-  }
-  return b;
 }
 
 std::vector<uint8_t> EncodeJpeg(const std::vector<std::vector<TColor>>& rows, bool gray, int quality) {
@@ -129,10 +69,6 @@ std::vector<uint8_t> EncodeJpeg(const std::vector<std::vector<TColor>>& rows, bo
   jpeg_destroy_compress(&cinfo);
   std::free(out);
   return bytes;
-}
-
-std::vector<std::vector<TColor>> Flat(int w, int h, TColor c) {
-  return std::vector<std::vector<TColor>>(size_t(h), std::vector<TColor>(size_t(w), c));
 }
 
 }  // namespace fixtures

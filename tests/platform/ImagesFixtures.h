@@ -8,6 +8,7 @@
 
 #include "platform/Archive.h"
 #include "platform/Images.h"
+#include "tests/support/Synthetic.h"
 
 namespace fixtures {
 
@@ -21,12 +22,11 @@ inline constexpr TColor Key = 0x00FC02FC;
 // The surface as grid characters ('?' for a pixel no character stands for).
 [[nodiscard]] std::vector<std::string> Show(const TSurface& s);
 
-// A BMP file of 24 or 8 bits (8 bits: the palette is the distinct colours, in first-seen order).
-[[nodiscard]] std::vector<uint8_t> EncodeBmp(const std::vector<std::vector<TColor>>& rows, int bits, bool topDown);
+// A BMP file of 24 or 8 bits, and a picture whose every pixel has one colour.
+using synthetic::EncodeBmp;
+using synthetic::Flat;
 // A baseline JPEG file (RGB, or grayscale from the red channel).
 [[nodiscard]] std::vector<uint8_t> EncodeJpeg(const std::vector<std::vector<TColor>>& rows, bool gray,
                                               int quality = 95);
-// A picture whose every pixel has one colour.
-[[nodiscard]] std::vector<std::vector<TColor>> Flat(int w, int h, TColor c);
 
 }  // namespace fixtures
