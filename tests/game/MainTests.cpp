@@ -102,7 +102,9 @@ TEST_F(MainTest, FirstFrameSetsFpsToOneAndFramesASixtiethApartCountSixtyOne) {
   for (int i = 1; i <= 61; ++i) {
     B->SetTickCount(5000 + uint32_t((i * 1000 + 30) / 60));
     Form1->UpdateFrameTime();
-    if (i == 60) EXPECT_EQ(Fps, 1) << "exactly one second has not closed the window";
+    if (i == 60) {
+      EXPECT_EQ(Fps, 1) << "exactly one second has not closed the window";
+    }
   }
   EXPECT_EQ(Fps, 61);
   EXPECT_EQ(FrameCount, 0.0f);

@@ -182,7 +182,9 @@ TEST_F(TextsTest, EnterOkAndCancelGiveTheAnswersOfEachKindOfBox) {
     EXPECT_EQ(box.IsAccepted(), c.Accepted) << what;
     EXPECT_EQ(box.GetResult(), c.Result) << what;
     EXPECT_EQ(box.Active, !c.Done) << what;
-    if (c.K == Input && !c.Done) EXPECT_EQ(box.Input.Text, "42");
+    if (c.K == Input && !c.Done) {
+      EXPECT_EQ(box.Input.Text, "42");
+    }
   }
 }
 
