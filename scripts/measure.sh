@@ -11,24 +11,12 @@ starts=${STARTS:-9}
 work=$(mktemp -d "${TMPDIR:-/tmp}/measure-XXXXXX")
 pids=()
 game_pid=""
-cleanup() {
-  # The game ends before its display does: one that loses its X server mid-exit may hang there.
-  if [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null; then
-    for _ in $(seq 30); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -KILL "$game_pid" 2>/dev/null || true
-  fi
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# The game ends before its display does: one that loses its X server mid-exit may hang there.
+trap e2e_cleanup EXIT
 fail() { echo "measure.sh: $*" >&2; exit 1; }
 source "$root/tests/e2e/support/common.bash"
 
-mkdir -p "$work/game"
-cp "$dist/Starfray" "$work/game/"
-cp -r "$dist/Data" "$work/game/Data"
-rm -f "$work/game/Data/Data.qvs"
+e2e_game_folder "$work/game"
 
 e2e_start_xvfb 241 290
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}

@@ -8,24 +8,13 @@ dist=$(cd "${1:-$root/build/dist}" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/screenshots-XXXXXX")
 pids=()
 game_pid=""
-cleanup() {
-  # The game ends before its display does: one that loses its X server mid-exit may hang there.
-  if [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null; then
-    for _ in $(seq 30); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -KILL "$game_pid" 2>/dev/null || true
-  fi
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# The game ends before its display does: one that loses its X server mid-exit may hang there.
+trap e2e_cleanup EXIT
 fail() { echo "screenshots.sh: $*" >&2; exit 1; }
 source "$root/tests/e2e/support/common.bash"
 
-mkdir -p "$work/game" "$root/docs"
-cp "$dist/Starfray" "$work/game/"
-cp -r "$dist/Data" "$work/game/Data"
-rm -f "$work/game/Data/Data.qvs"
+mkdir -p "$root/docs"
+e2e_game_folder "$work/game"
 
 e2e_start_xvfb 291 340
 

@@ -16,10 +16,7 @@ game_pid=""
 tool_pid=""
 cleanup() {
   [[ -n "$tool_pid" ]] && kill "$tool_pid" 2>/dev/null || true
-  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null || true
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
+  e2e_cleanup
 }
 trap cleanup EXIT
 fail() {
@@ -33,10 +30,7 @@ mkdir -p "$shots"
 source "$(dirname "${BASH_SOURCE[0]}")/support/common.bash"
 
 # A fresh game folder: the program, its archives and the tool; no score file yet.
-mkdir -p "$work/game"
-cp "$dist/Starfray" "$work/game/"
-cp -r "$dist/Data" "$work/game/Data"
-rm -f "$work/game/Data/Data.qvs"
+e2e_game_folder "$work/game"
 [[ -x "$work/game/Data/Transfer" ]] || fail "no Transfer in $dist/Data"
 
 e2e_score_server "$work/requests.log"

@@ -53,10 +53,7 @@ junk() {
 # A fresh game folder NAME: the program, the archives, the tool and its settings.
 folder() {
   local dir="$work/$1"
-  mkdir -p "$dir"
-  cp "$dist/Starfray" "$dir/"
-  cp -r "$dist/Data" "$dir/Data"
-  rm -f "$dir/Data/Data.qvs"
+  e2e_game_folder "$dir"
   cat >"$dir/Data/Transfer.conf" <<EOF
 ScoreHost = 127.0.0.1:$port
 VorkhanSarvethText = fail-token-21-chars-x

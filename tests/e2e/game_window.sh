@@ -9,20 +9,11 @@ dist=$(cd "${1:?usage: game_window.sh DIST_DIR BUILD_DIR}" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/game-window-XXXXXX")
 pids=()
 game_pid=""
-cleanup() {
-  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null || true
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap e2e_cleanup EXIT
 fail() { echo "FAIL: $*" >&2; [[ -f "$work/err" ]] && cat "$work/err" >&2; exit 1; }
 source "$(dirname "${BASH_SOURCE[0]}")/support/common.bash"
 
-mkdir -p "$work/game"
-cp "$dist/Starfray" "$work/game/"
-cp -r "$dist/Data" "$work/game/Data"
-rm -f "$work/game/Data/Data.qvs"
+e2e_game_folder "$work/game"
 
 e2e_start_xvfb 191 240
 

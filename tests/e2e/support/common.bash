@@ -2,6 +2,31 @@
 # brightness, and a local score server. Source it after setting `work` and the array `pids`, and
 # after defining `fail`.
 
+# A fresh game folder DIR: the program and everything in Data/ (archives, tool, its settings), but
+# no score file yet.
+e2e_game_folder() {
+  mkdir -p "$1"
+  cp "$dist/Starfray" "$1/"
+  cp -r "$dist/Data" "$1/Data"
+  rm -f "$1/Data/Data.qvs"
+}
+
+# Ends the game PID before its display goes: asks it to stop, gives it 3 s, then kills it.
+e2e_stop_game() {
+  [[ -n "$1" ]] || return 0
+  kill "$1" 2>/dev/null || return 0
+  for _ in $(seq 30); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+  kill -KILL "$1" 2>/dev/null || true
+}
+
+# The usual exit trap: the game (`game_pid`, if set), then every pid in `pids`, then `work`.
+e2e_cleanup() {
+  e2e_stop_game "${game_pid:-}"
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+
 # Starts Xvfb on a free display from FIRST to LAST, with a screen of SIZE (default 1024x768x24),
 # exports DISPLAY and leaves the server's pid in e2e_xvfb_pid. Another script may take the same
 # number at the same moment: then our server dies on its lock, and the next number is tried, so
