@@ -11,6 +11,7 @@
 #include <deque>
 #include <optional>
 
+#include "platform/backend/Scaler.h"
 #include "platform/backend/Sdl.h"
 
 extern char** environ;
@@ -94,13 +95,13 @@ int Gain(int32_t attenuation, int scale) {
 class TSdlBackend : public TBackend {
  public:
   explicit TSdlBackend(const std::string& title) : FTitle(title) {
-    // SDL's own software renderer, drawing straight into the window's shared-memory image: it
-    // needs no OpenGL driver (under a virtual display Mesa's software rasteriser alone keeps 60+ MB
-    // resident and takes far more CPU per frame than a plain stretch). The environment variables
-    // of the same names still choose otherwise.
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) RaiseDisplay();
+    // Frames go straight into the window's own image (shared memory under X), scaled and converted
+    // by us where they changed. No OpenGL driver is loaded for it: under a virtual display Mesa's
+    // software rasteriser alone keeps 60+ MB resident. Where the video driver has no window image
+    // of its own, SDL provides one through its renderer. The environment variable still decides.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string(driver) == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     FChannelSound.fill(-1);
   }
 
@@ -111,8 +112,6 @@ class TSdlBackend : public TBackend {
         if (c) Mix_FreeChunk(c);
       Mix_CloseAudio();
     }
-    if (FTexture) SDL_DestroyTexture(FTexture);
-    if (FRenderer) SDL_DestroyRenderer(FRenderer);
     if (FWindow) SDL_DestroyWindow(FWindow);
     SDL_Quit();
   }
@@ -125,19 +124,12 @@ class TSdlBackend : public TBackend {
       CreateWindow(mode.FullScreen);
     else
       SetFullScreen(mode.FullScreen);
-    if (!FRenderer || FVSync != mode.WaitVBlank) {
-      // Changing the pacing keeps the window; the renderer is made again only when it cannot switch.
-      if (!FRenderer || SDL_RenderSetVSync(FRenderer, mode.WaitVBlank ? 1 : 0) != 0)
-        CreateRenderer(mode.WaitVBlank);
-      else
-        ResetPacing(mode.WaitVBlank);
-      FVSync = mode.WaitVBlank;
-    }
-    if (SDL_RenderSetLogicalSize(FRenderer, mode.Width, mode.Height) != 0) RaiseDisplay();
-    if (!FTexture || FTextureSize.X != mode.Width || FTextureSize.Y != mode.Height)
-      CreateTexture(mode.Width, mode.Height);
+    FVSync = mode.WaitVBlank;
+    ResetPacing();
+    FScreen = nullptr;  // laid out again for the mode
+    if (!AcquireScreen()) RaiseDisplay();
     FDisplayStarted = true;
-    FFullScreenNow = (SDL_GetWindowFlags(FWindow) & SDL_WINDOW_FULLSCREEN) != 0;
+    FFullScreenNow = FGoFullScreen || (SDL_GetWindowFlags(FWindow) & SDL_WINDOW_FULLSCREEN) != 0;
     ApplyConfinement();
     FetchCursor();
   }
@@ -151,28 +143,24 @@ class TSdlBackend : public TBackend {
 
   void Present(const TSurface& back) override {
     if (!FDisplayStarted) return;
-    if (FDeviceLost) {
-      // The back surface lives in memory, so a lost device only needs its renderer made again.
-      // Until that succeeds the surface counts as lost and cannot be drawn.
-      FDeviceLost = false;
-      FDisplayStarted = false;
-      CreateRenderer(FVSync);
-      if (SDL_RenderSetLogicalSize(FRenderer, FMode.Width, FMode.Height) != 0) RaiseDisplay();
-      FDisplayStarted = true;
+    // No window image just now (being remade): this frame is skipped, the next one drawn whole.
+    if (AcquireScreen()) {
+      const bool locked = SDL_MUSTLOCK(FScreen);
+      if (!locked || SDL_LockSurface(FScreen) == 0) {
+        const std::vector<TRect>& changed = FScaler.Update(back, static_cast<uint8_t*>(FScreen->pixels), FScreen->pitch);
+        if (locked) SDL_UnlockSurface(FScreen);
+        FRects.clear();
+        for (const TRect& r : changed) FRects.push_back(SDL_Rect{r.Left, r.Top, r.Width(), r.Height()});
+        if (!FRects.empty() && SDL_UpdateWindowSurfaceRects(FWindow, FRects.data(), int(FRects.size())) != 0)
+          FScaler.Invalidate();
+      }
     }
-    if (!FTexture || back.Width() != FTextureSize.X || back.Height() != FTextureSize.Y)
-      CreateTexture(back.Width(), back.Height());
-    Upload(back);
-    // Bars beside the picture only where its aspect ratio leaves them.
-    const SDL_Rect shown = Viewport();
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(FRenderer, &w, &h);
-    if (shown.x > 0 || shown.y > 0 || shown.w < w || shown.h < h) {
-      SDL_SetRenderDrawColor(FRenderer, 0, 0, 0, 255);
-      SDL_RenderClear(FRenderer);
+    if (FGoFullScreen) {
+      // Asked for only now that the first frame shows: a window manager's answer to it can keep
+      // SDL waiting for a tenth of a second, and without one it always does.
+      FGoFullScreen = false;
+      SDL_SetWindowFullscreen(FWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
-    SDL_RenderCopy(FRenderer, FTexture, nullptr, nullptr);
-    SDL_RenderPresent(FRenderer);
     if (FVSync) Pace();
   }
 
@@ -348,12 +336,14 @@ class TSdlBackend : public TBackend {
   }
 
   void CreateWindow(bool fullScreen) {
-    // Made at the desktop's size too, so that it covers the screen even where no window manager
-    // carries out the full-screen request.
+    // Made at the desktop's size without a border, so that it covers the screen even where no
+    // window manager carries out the full-screen request, which follows the first frame.
     SDL_DisplayMode desktop{};
-    if (fullScreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0)
+    if (fullScreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
       FWindow = SDL_CreateWindow(FTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desktop.w,
-                                 desktop.h, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+                                 desktop.h, SDL_WINDOW_BORDERLESS);
+      FGoFullScreen = FWindow != nullptr;
+    }
     // Only when no full screen can be had: a window of the surface's size.
     if (!FWindow)
       FWindow = SDL_CreateWindow(FTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, FMode.Width,
@@ -363,6 +353,10 @@ class TSdlBackend : public TBackend {
   }
 
   void SetFullScreen(bool fullScreen) {
+    if (FGoFullScreen) {
+      FGoFullScreen = fullScreen;
+      return;
+    }
     const bool now = (SDL_GetWindowFlags(FWindow) & SDL_WINDOW_FULLSCREEN) != 0;
     if (now != fullScreen) SDL_SetWindowFullscreen(FWindow, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   }
@@ -382,21 +376,11 @@ class TSdlBackend : public TBackend {
     return 1000000000 / hz;
   }
 
-  // With vertical sync asked for, a present should take up the rest of a refresh period. Where the
-  // renderer cannot wait for the vertical blank (a virtual display, a driver that ignores it),
-  // presents come back at once and the frame loop would spin; then the flips are paced to the
-  // refresh rate here, sleeping until each frame's due time.
+  // With vertical sync asked for, each present takes up the rest of its refresh period: frames go
+  // into the window's image at once, so the flips are paced here, sleeping until each frame's due
+  // time.
   void Pace() {
     const int64_t now = Now();
-    if (!FSelfPaced) {
-      const int64_t since = now - FLastPresent;
-      FLastPresent = now;
-      // Eight quick presents in a row: nobody is waiting for the vertical blank.
-      FQuickPresents = since < FPeriod / 2 ? FQuickPresents + 1 : 0;
-      if (FQuickPresents < 8) return;
-      FSelfPaced = true;
-      FDue = now;
-    }
     FDue += FPeriod;
     // Behind by more than a frame (a long load, a box): start counting again from now.
     if (FDue < now - FPeriod) FDue = now;
@@ -406,85 +390,45 @@ class TSdlBackend : public TBackend {
     }
   }
 
-  // Pacing starts afresh for a renderer or a changed vertical-sync setting.
-  void ResetPacing(bool vsync) {
+  // Pacing starts afresh for a new mode.
+  void ResetPacing() {
     FPeriod = RefreshPeriod();
-    FQuickPresents = 0;
-    FLastPresent = Now();
-    FDue = FLastPresent;
-    // A renderer that does not even claim to wait for the vertical blank is paced from the start.
-    SDL_RendererInfo info{};
-    FSelfPaced = vsync && SDL_GetRendererInfo(FRenderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) == 0;
+    FDue = Now();
   }
 
-  void CreateRenderer(bool vsync) {
-    if (FTexture) SDL_DestroyTexture(FTexture);
-    FTexture = nullptr;
-    if (FRenderer) SDL_DestroyRenderer(FRenderer);
-    FRenderer = nullptr;
-    const uint32_t pacing = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    FRenderer = SDL_CreateRenderer(FWindow, -1, pacing);
-    if (!FRenderer) FRenderer = SDL_CreateRenderer(FWindow, -1, SDL_RENDERER_SOFTWARE | pacing);
-    if (!FRenderer) RaiseDisplay();
-    ResetPacing(vsync);
+  // The window's image, laid out again whenever SDL has made a new one (a new mode, a resize);
+  // false when there is none just now.
+  bool AcquireScreen() {
+    SDL_Surface* screen = SDL_GetWindowSurface(FWindow);
+    if (!screen) return false;
+    if (screen != FScreen || screen->w != FScreenSize.X || screen->h != FScreenSize.Y) {
+      TScreenFormat format;
+      if (!Describe(*screen->format, format))
+        throw EDirectDrawError(std::string("Cannot start the display: its pixel format ") +
+                               SDL_GetPixelFormatName(screen->format->format) + " is not supported");
+      FScreen = screen;
+      FScreenSize = TPoint{screen->w, screen->h};
+      FScaler.SetScreen(screen->w, screen->h, format, FMode.Width, FMode.Height);
+    }
+    return true;
   }
 
-  void CreateTexture(int32_t width, int32_t height) {
-    if (FTexture) SDL_DestroyTexture(FTexture);
-    FTexture = nullptr;
-    // In the window's own format where it has 8-bit channels, so that the scaling draw is a plain
-    // stretch and not a per-pixel conversion; the 16-bit surface is widened while it is uploaded.
-    FWide = false;
-    const uint32_t format = SDL_GetWindowPixelFormat(FWindow);
-    if (SDL_PixelFormat* f = SDL_AllocFormat(format)) {
-      FWide = f->BytesPerPixel == 4 && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0;
-      if (FWide)
-        for (uint32_t b = 0; b < 256; ++b) {
-          // The high byte holds red and the top of green, the low byte the rest of green and blue;
-          // widened, their bits land in separate places, so the two halves combine with an or.
-          FWideHigh[b] = SDL_MapRGBA(f, uint8_t(Expand5(b >> 3)), uint8_t(Expand6((b & 7) << 3) & 0xE3), 0, 255);
-          FWideLow[b] = SDL_MapRGBA(f, 0, uint8_t(Expand6(b >> 5) & 0x1C), uint8_t(Expand5(b & 31)), 0);
-        }
-      SDL_FreeFormat(f);
-    }
-    if (FWide) FTexture = SDL_CreateTexture(FRenderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (!FTexture) {
-      FWide = false;
-      FTexture = SDL_CreateTexture(FRenderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height);
-    }
-    if (!FTexture) RaiseDisplay();
-    FTextureSize = TPoint{width, height};
-  }
-
-  // 5 and 6 bits widened to 8, the top bits repeated below.
-  [[nodiscard]] static uint32_t Expand5(uint32_t v) { return (v << 3) | (v >> 2); }
-  [[nodiscard]] static uint32_t Expand6(uint32_t v) { return (v << 2) | (v >> 4); }
-
-  // The back surface into the texture.
-  void Upload(const TSurface& back) {
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (!FWide || SDL_LockTexture(FTexture, nullptr, &pixels, &pitch) != 0) {
-      SDL_UpdateTexture(FTexture, nullptr, back.Data(), back.Width() * int(sizeof(TPixel)));
-      return;
-    }
-    const int32_t width = back.Width();
-    for (int32_t y = 0; y < back.Height(); ++y) {
-      const TPixel* src = back.Row(y);
-      auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + size_t(y) * size_t(pitch));
-      for (int32_t x = 0; x < width; ++x) dst[x] = FWideHigh[src[x] >> 8] | FWideLow[src[x] & 0xFF];
-    }
-    SDL_UnlockTexture(FTexture);
+  // The tables that widen a 16-bit pixel to the screen's format; false for a format with a
+  // palette or of another size.
+  [[nodiscard]] static bool Describe(const SDL_PixelFormat& f, TScreenFormat& out) {
+    if (f.palette || f.BytesPerPixel < 2 || f.BytesPerPixel > 4) return false;
+    out = MakeScreenFormat(f.BytesPerPixel, [&f](uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+      return SDL_MapRGBA(&f, r, g, b, a);
+    });
+    return true;
   }
 
   // The surface's letterboxed place in the window, in window coordinates.
   [[nodiscard]] SDL_Rect Viewport() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(FWindow, &w, &h);
-    const double scale = std::min(double(w) / FMode.Width, double(h) / FMode.Height);
-    const int vw = std::max(1, int(std::lround(FMode.Width * scale)));
-    const int vh = std::max(1, int(std::lround(FMode.Height * scale)));
-    return SDL_Rect{(w - vw) / 2, (h - vh) / 2, vw, vh};
+    const TRect r = LetterboxViewport(w, h, FMode.Width, FMode.Height);
+    return SDL_Rect{r.Left, r.Top, r.Width(), r.Height()};
   }
 
   void ApplyConfinement() {
@@ -499,7 +443,9 @@ class TSdlBackend : public TBackend {
     }
   }
 
-  [[nodiscard]] TPoint Clamp(int x, int y) const {
+  // The surface pixel under a window point.
+  [[nodiscard]] TPoint ToSurface(int x, int y) const {
+    if (FScreen) return FScaler.ToSurface(x, y);
     return TPoint{std::clamp(x, 0, FMode.Width - 1), std::clamp(y, 0, FMode.Height - 1)};
   }
 
@@ -507,9 +453,7 @@ class TSdlBackend : public TBackend {
   void FetchCursor() {
     int wx = 0, wy = 0;
     SDL_GetMouseState(&wx, &wy);
-    float lx = 0, ly = 0;
-    SDL_RenderWindowToLogical(FRenderer, wx, wy, &lx, &ly);
-    FCursor = Clamp(int(lx), int(ly));
+    FCursor = ToSurface(wx, wy);
   }
 
   [[nodiscard]] TShiftState Shift() const {
@@ -575,7 +519,7 @@ class TSdlBackend : public TBackend {
       case SDL_MOUSEMOTION: {
         TEvent ev;
         ev.Kind = TEvent::TKind::MouseMove;
-        const TPoint p = Clamp(e.motion.x, e.motion.y);
+        const TPoint p = ToSurface(e.motion.x, e.motion.y);
         ev.X = p.X;
         ev.Y = p.Y;
         ev.Shift = Shift();
@@ -594,15 +538,12 @@ class TSdlBackend : public TBackend {
         ev.Button = *button;
         ev.Shift = Shift();
         ev.Shift.ssDouble = down && e.button.clicks == 2;
-        const TPoint p = Clamp(e.button.x, e.button.y);
+        const TPoint p = ToSurface(e.button.x, e.button.y);
         ev.X = p.X;
         ev.Y = p.Y;
         FPending.push_back(ev);
         break;
       }
-      case SDL_RENDER_DEVICE_RESET:
-        FDeviceLost = true;
-        break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -615,6 +556,10 @@ class TSdlBackend : public TBackend {
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             ApplyConfinement();
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+            // The window's contents were lost behind something: the next frame is sent whole.
+            FScaler.Invalidate();
             break;
           default:
             break;
@@ -666,24 +611,19 @@ class TSdlBackend : public TBackend {
 
   std::string FTitle;
   SDL_Window* FWindow = nullptr;
-  SDL_Renderer* FRenderer = nullptr;
-  SDL_Texture* FTexture = nullptr;
-  TPoint FTextureSize;
-  bool FWide = false;  // the texture has 32-bit pixels, filled through the two tables
-  std::array<uint32_t, 256> FWideHigh{};
-  std::array<uint32_t, 256> FWideLow{};
+  SDL_Surface* FScreen = nullptr;  // the window's image, owned by SDL
+  TPoint FScreenSize;
+  TScaler FScaler;
+  std::vector<SDL_Rect> FRects;
   TDisplayMode FMode;
   bool FVSync = false;
   bool FDisplayStarted = false;
   bool FFullScreenNow = false;
   bool FConfine = false;
-  bool FDeviceLost = false;
-  // Pacing of presents when the renderer does not wait for the vertical blank.
+  bool FGoFullScreen = false;  // full screen is asked for after the first frame
+  // Pacing of presents with vertical sync.
   int64_t FPeriod = 1000000000 / 60;
-  int64_t FLastPresent = 0;
   int64_t FDue = 0;
-  int32_t FQuickPresents = 0;
-  bool FSelfPaced = false;
 
   std::deque<TEvent> FPending;
   bool FActive = true;

@@ -1,0 +1,184 @@
+#include "platform/backend/Scaler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+// Changed bands closer than this many surface rows are sent as one rectangle: fewer, larger
+// updates cost the display less than many thin ones.
+constexpr int32_t kBandGap = 8;
+// Beyond this many rectangles one rectangle around them all is cheaper to send.
+constexpr size_t kMaxRects = 24;
+
+[[nodiscard]] TRect Union(const TRect& a, const TRect& b) {
+  return TRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+               std::max(a.Bottom, b.Bottom)};
+}
+}  // namespace
+
+TScreenFormat MakeScreenFormat(int32_t bytesPerPixel,
+                               const std::function<uint32_t(uint8_t, uint8_t, uint8_t, uint8_t)>& map) {
+  // 5 and 6 bits widened to 8, the top bits repeated below.
+  const auto expand5 = [](uint32_t v) { return uint8_t((v << 3) | (v >> 2)); };
+  const auto expand6 = [](uint32_t v) { return uint8_t((v << 2) | (v >> 4)); };
+  TScreenFormat f;
+  f.BytesPerPixel = bytesPerPixel;
+  for (uint32_t b = 0; b < 256; ++b) {
+    // The high byte holds red and the top three bits of green, the low byte the rest of green and
+    // blue; each widened bit of green comes from one of the two halves.
+    f.High[b] = map(expand5(b >> 3), uint8_t(expand6((b & 7) << 3) & 0xE3), 0, 255);
+    f.Low[b] = map(0, uint8_t(expand6(b >> 5) & 0x1C), expand5(b & 31), 0);
+  }
+  return f;
+}
+
+TRect LetterboxViewport(int32_t screenWidth, int32_t screenHeight, int32_t width, int32_t height) {
+  if (screenWidth <= 0 || screenHeight <= 0 || width <= 0 || height <= 0) return TRect{};
+  const double scale = std::min(double(screenWidth) / width, double(screenHeight) / height);
+  const int32_t w = std::clamp(int32_t(std::lround(width * scale)), 1, screenWidth);
+  const int32_t h = std::clamp(int32_t(std::lround(height * scale)), 1, screenHeight);
+  const int32_t left = (screenWidth - w) / 2, top = (screenHeight - h) / 2;
+  return TRect{left, top, left + w, top + h};
+}
+
+void TScaler::SetScreen(int32_t width, int32_t height, const TScreenFormat& format, int32_t surfaceWidth,
+                        int32_t surfaceHeight) {
+  FScreenWidth = width;
+  FScreenHeight = height;
+  FFormat = format;
+  Layout(std::max(surfaceWidth, 0), std::max(surfaceHeight, 0));
+  FWhole = true;
+}
+
+void TScaler::Layout(int32_t width, int32_t height) {
+  FShown.SetSize(width, height);
+  if (width <= 0 || height <= 0) return;
+  FViewport = LetterboxViewport(FScreenWidth, FScreenHeight, width, height);
+  const int64_t vw = FViewport.Width(), vh = FViewport.Height();
+  // Screen column c shows surface column floor(c * width / vw); surface column x is shown from
+  // screen column ceil(x * vw / width) on.
+  FColumnStart.resize(size_t(width) + 1);
+  for (int64_t x = 0; x <= width; ++x) FColumnStart[size_t(x)] = int32_t((x * vw + width - 1) / width);
+  FColumnSource.resize(size_t(vw));
+  for (int64_t c = 0; c < vw; ++c) FColumnSource[size_t(c)] = int32_t(c * width / vw);
+  FRowStart.resize(size_t(height) + 1);
+  for (int64_t y = 0; y <= height; ++y) FRowStart[size_t(y)] = int32_t((y * vh + height - 1) / height);
+}
+
+void TScaler::WriteRow(const TPixel* src, int32_t x0, int32_t x1, uint8_t* screenRow) const {
+  const int32_t c0 = FColumnStart[size_t(x0)], c1 = FColumnStart[size_t(x1)];
+  const uint32_t* high = FFormat.High.data();
+  const uint32_t* low = FFormat.Low.data();
+  const int32_t* source = FColumnSource.data();
+  const auto pixel = [&](int32_t c) {
+    const TPixel p = src[source[c]];
+    return high[p >> 8] | low[p & 0xFF];
+  };
+  switch (FFormat.BytesPerPixel) {
+    case 4: {
+      auto* d = reinterpret_cast<uint32_t*>(screenRow) + FViewport.Left;
+      for (int32_t c = c0; c < c1; ++c) d[c] = pixel(c);
+      break;
+    }
+    case 2: {
+      auto* d = reinterpret_cast<uint16_t*>(screenRow) + FViewport.Left;
+      for (int32_t c = c0; c < c1; ++c) d[c] = uint16_t(pixel(c));
+      break;
+    }
+    default: {
+      uint8_t* d = screenRow + size_t(FViewport.Left) * 3;
+      for (int32_t c = c0; c < c1; ++c) {
+        const uint32_t v = pixel(c);
+        uint8_t* q = d + size_t(c) * 3;
+        q[0] = uint8_t(v);
+        q[1] = uint8_t(v >> 8);
+        q[2] = uint8_t(v >> 16);
+      }
+      break;
+    }
+  }
+}
+
+const std::vector<TRect>& TScaler::Update(const TSurface& back, uint8_t* pixels, int32_t pitch) {
+  FRects.clear();
+  const int32_t w = back.Width(), h = back.Height();
+  if (w <= 0 || h <= 0 || FScreenWidth <= 0 || FScreenHeight <= 0 || !pixels) return FRects;
+  if (FShown.Width() != w || FShown.Height() != h) {
+    Layout(w, h);
+    FWhole = true;
+  }
+  const bool whole = FWhole;
+  FWhole = false;
+  const size_t bpp = size_t(FFormat.BytesPerPixel);
+  if (whole) {
+    // Black bars wherever the picture leaves the screen uncovered.
+    const uint32_t black = FFormat.High[0] | FFormat.Low[0];
+    for (int32_t y = 0; y < FScreenHeight; ++y) {
+      uint8_t* row = pixels + size_t(y) * size_t(pitch);
+      for (int32_t x = 0; x < FScreenWidth; ++x) std::memcpy(row + size_t(x) * bpp, &black, bpp);
+    }
+  }
+
+  bool inBand = false;
+  TRect band{};  // in surface pixels, right and bottom exclusive
+  const auto flush = [&] {
+    const TRect r{FViewport.Left + FColumnStart[size_t(band.Left)], FViewport.Top + FRowStart[size_t(band.Top)],
+                  FViewport.Left + FColumnStart[size_t(band.Right)], FViewport.Top + FRowStart[size_t(band.Bottom)]};
+    if (r.Right > r.Left && r.Bottom > r.Top) FRects.push_back(r);
+  };
+
+  for (int32_t y = 0; y < h; ++y) {
+    const TPixel* src = back.Row(y);
+    TPixel* shown = FShown.Row(y);
+    int32_t x0 = 0, x1 = w;
+    if (!whole) {
+      if (std::memcmp(src, shown, size_t(w) * sizeof(TPixel)) == 0) continue;
+      while (src[x0] == shown[x0]) ++x0;
+      while (src[x1 - 1] == shown[x1 - 1]) --x1;
+    }
+    std::memcpy(shown + x0, src + x0, size_t(x1 - x0) * sizeof(TPixel));
+
+    const int32_t r0 = FRowStart[size_t(y)], r1 = FRowStart[size_t(y) + 1];
+    if (r0 < r1) {
+      uint8_t* first = pixels + size_t(FViewport.Top + r0) * size_t(pitch);
+      WriteRow(src, x0, x1, first);
+      const size_t offset = size_t(FViewport.Left + FColumnStart[size_t(x0)]) * bpp;
+      const size_t length = size_t(FColumnStart[size_t(x1)] - FColumnStart[size_t(x0)]) * bpp;
+      for (int32_t r = r0 + 1; r < r1; ++r)
+        std::memcpy(pixels + size_t(FViewport.Top + r) * size_t(pitch) + offset, first + offset, length);
+    }
+
+    const TRect row{x0, y, x1, y + 1};
+    if (inBand && y - band.Bottom < kBandGap) {
+      band = Union(band, row);
+    } else {
+      if (inBand) flush();
+      band = row;
+      inBand = true;
+    }
+  }
+  if (inBand) flush();
+
+  if (whole) {
+    FRects.assign(1, TRect{0, 0, FScreenWidth, FScreenHeight});
+  } else if (FRects.size() > kMaxRects) {
+    TRect all = FRects.front();
+    for (const TRect& r : FRects) all = Union(all, r);
+    FRects.assign(1, all);
+  }
+  return FRects;
+}
+
+TPoint TScaler::ToSurface(int32_t x, int32_t y) const {
+  const int64_t w = FShown.Width(), h = FShown.Height();
+  const int64_t vw = FViewport.Width(), vh = FViewport.Height();
+  if (w <= 0 || h <= 0 || vw <= 0 || vh <= 0) return TPoint{std::max(x, 0), std::max(y, 0)};
+  // Floor division, so that points left of or above the picture clamp to its edge.
+  const auto scale = [](int64_t v, int64_t size, int64_t span) {
+    const int64_t n = v * size;
+    const int64_t q = n >= 0 ? n / span : -((-n + span - 1) / span);
+    return int32_t(std::clamp<int64_t>(q, 0, size - 1));
+  };
+  return TPoint{scale(x - FViewport.Left, w, vw), scale(y - FViewport.Top, h, vh)};
+}

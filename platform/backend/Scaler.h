@@ -1,0 +1,66 @@
+#pragma once
+// Shows the 16-bit back surface on a screen of another size and pixel format: scaled to the
+// letterboxed viewport (nearest pixel) and converted only where it changed since the last frame,
+// so that a still menu costs almost nothing and a game only what moves.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/Surface.h"
+#include "platform/Types.h"
+
+// Where a picture of `width` x `height` goes on a screen of `screenWidth` x `screenHeight`: as
+// large as fits with its aspect ratio kept, centred.
+[[nodiscard]] TRect LetterboxViewport(int32_t screenWidth, int32_t screenHeight, int32_t width, int32_t height);
+
+// A screen pixel for a surface pixel is High[p >> 8] | Low[p & 0xFF]: for every packed format the
+// widened channels are copies of single bits, so the two halves of a pixel never share a bit.
+struct TScreenFormat {
+  int32_t BytesPerPixel = 4;  // 2, 3 or 4
+  std::array<uint32_t, 256> High{};
+  std::array<uint32_t, 256> Low{};
+};
+
+// The tables for a packed screen format of `bytesPerPixel` whose pixel for a colour is
+// `map(red, green, blue, alpha)`, with 8-bit channels cut or widened bit by bit.
+[[nodiscard]] TScreenFormat MakeScreenFormat(int32_t bytesPerPixel,
+                                             const std::function<uint32_t(uint8_t, uint8_t, uint8_t, uint8_t)>& map);
+
+class TScaler {
+ public:
+  // A new screen (size, format) for a surface of `surfaceWidth` x `surfaceHeight`: the next
+  // update draws everything, bars included.
+  void SetScreen(int32_t width, int32_t height, const TScreenFormat& format, int32_t surfaceWidth,
+                 int32_t surfaceHeight);
+  // The screen lost its contents (exposed, recreated): the next update draws everything.
+  void Invalidate() { FWhole = true; }
+
+  // Brings `pixels` (the screen, `pitch` bytes a row) up to date with `back` and returns the
+  // screen rectangles it wrote; none when nothing changed.
+  const std::vector<TRect>& Update(const TSurface& back, uint8_t* pixels, int32_t pitch);
+
+  [[nodiscard]] TRect Viewport() const { return FViewport; }
+  // The surface pixel under a screen point, clamped to the surface.
+  [[nodiscard]] TPoint ToSurface(int32_t x, int32_t y) const;
+
+ private:
+  void Layout(int32_t width, int32_t height);
+  void WriteRow(const TPixel* src, int32_t x0, int32_t x1, uint8_t* screenRow) const;
+
+  int32_t FScreenWidth = 0;
+  int32_t FScreenHeight = 0;
+  TScreenFormat FFormat;
+  TRect FViewport{};
+  bool FWhole = true;
+  // The frame last shown, to find what changed.
+  TSurface FShown;
+  // Screen column (from the viewport's left) of each surface column's first copy, one entry more
+  // than the surface is wide; and the surface column each screen column shows.
+  std::vector<int32_t> FColumnStart;
+  std::vector<int32_t> FColumnSource;
+  // The same for rows.
+  std::vector<int32_t> FRowStart;
+  std::vector<TRect> FRects;
+};
