@@ -10,6 +10,10 @@ namespace {
 constexpr int32_t kBandGap = 8;
 // Beyond this many rectangles one rectangle around them all is cheaper to send.
 constexpr size_t kMaxRects = 24;
+// Changes are looked for this many pixels at a time, and a row's changed runs closer than
+// kSpanGap pixels are converted as one.
+constexpr int32_t kChunk = 4;
+constexpr int32_t kSpanGap = 16;
 
 [[nodiscard]] TRect Union(const TRect& a, const TRect& b) {
   return TRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
@@ -131,25 +135,52 @@ const std::vector<TRect>& TScaler::Update(const TSurface& back, uint8_t* pixels,
   for (int32_t y = 0; y < h; ++y) {
     const TPixel* src = back.Row(y);
     TPixel* shown = FShown.Row(y);
-    int32_t x0 = 0, x1 = w;
-    if (!whole) {
-      if (std::memcmp(src, shown, size_t(w) * sizeof(TPixel)) == 0) continue;
-      while (src[x0] == shown[x0]) ++x0;
-      while (src[x1 - 1] == shown[x1 - 1]) --x1;
-    }
-    std::memcpy(shown + x0, src + x0, size_t(x1 - x0) * sizeof(TPixel));
-
+    if (!whole && std::memcmp(src, shown, size_t(w) * sizeof(TPixel)) == 0) continue;
     const int32_t r0 = FRowStart[size_t(y)], r1 = FRowStart[size_t(y) + 1];
-    if (r0 < r1) {
-      uint8_t* first = pixels + size_t(FViewport.Top + r0) * size_t(pitch);
+    uint8_t* first = pixels + size_t(FViewport.Top + r0) * size_t(pitch);
+    int32_t rowLeft = w, rowRight = 0;
+    // Each run of changed pixels (unchanged gaps shorter than kSpanGap included) on its own.
+    const auto write = [&](int32_t x0, int32_t x1) {
+      std::memcpy(shown + x0, src + x0, size_t(x1 - x0) * sizeof(TPixel));
+      rowLeft = std::min(rowLeft, x0);
+      rowRight = std::max(rowRight, x1);
+      if (r0 >= r1) return;
       WriteRow(src, x0, x1, first);
       const size_t offset = size_t(FViewport.Left + FColumnStart[size_t(x0)]) * bpp;
       const size_t length = size_t(FColumnStart[size_t(x1)] - FColumnStart[size_t(x0)]) * bpp;
       for (int32_t r = r0 + 1; r < r1; ++r)
         std::memcpy(pixels + size_t(FViewport.Top + r) * size_t(pitch) + offset, first + offset, length);
+    };
+    if (whole) {
+      write(0, w);
+    } else {
+      // Compared four pixels at a time.
+      static_assert(kChunk * sizeof(TPixel) == sizeof(uint64_t));
+      const auto same = [&](int32_t x) {
+        if (x + kChunk <= w) {
+          uint64_t now = 0, before = 0;
+          std::memcpy(&now, src + x, sizeof now);
+          std::memcpy(&before, shown + x, sizeof before);
+          return now == before;
+        }
+        for (int32_t i = x; i < w; ++i)
+          if (src[i] != shown[i]) return false;
+        return true;
+      };
+      int32_t x = 0;
+      while (x < w) {
+        while (x < w && same(x)) x += kChunk;
+        if (x >= w) break;
+        const int32_t start = x;
+        int32_t end = std::min(x + kChunk, w);
+        for (int32_t probe = end; probe < w && probe - end < kSpanGap; probe += kChunk)
+          if (!same(probe)) end = std::min(probe + kChunk, w);
+        write(start, end);
+        x = end;
+      }
     }
 
-    const TRect row{x0, y, x1, y + 1};
+    const TRect row{rowLeft, y, rowRight, y + 1};
     if (inBand && y - band.Bottom < kBandGap) {
       band = Union(band, row);
     } else {

@@ -21,6 +21,11 @@ uint32_t Xrgb1555(uint8_t r, uint8_t g, uint8_t b, uint8_t) {
   return (uint32_t(r >> 3) << 10) | (uint32_t(g >> 3) << 5) | (b >> 3);
 }
 
+// Whether `inner` lies within `outer`.
+bool Inside(const TRect& inner, const TRect& outer) {
+  return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right && inner.Bottom <= outer.Bottom;
+}
+
 uint32_t Widened(const TScreenFormat& f, TPixel p) { return f.High[p >> 8] | f.Low[p & 0xFF]; }
 
 // A screen of 32-bit pixels.
@@ -93,11 +98,13 @@ TEST(Scaler, SendsOnlyWhatChanged) {
   EXPECT_TRUE(scaler.Update(back, screen.Bytes(), screen.Pitch()).empty());
   EXPECT_EQ(screen.Pixels, before);
 
-  // One pixel: exactly its screen copies are written and sent. Surface column 3 shows on screen
-  // columns 4 and 5 (1.28 times), row 3 on rows 4 and 5 as well.
+  // One pixel: its screen copies change and a small rectangle around them is sent. Surface column
+  // 3 shows on screen columns 4 and 5 (1.28 times), row 3 on rows 4 and 5 as well.
   back.At(3, 3) = 0xFFFF;
   std::vector<TRect> rects = scaler.Update(back, screen.Bytes(), screen.Pitch());
-  EXPECT_EQ(rects, std::vector<TRect>{Rect(4, 4, 6, 6)});
+  ASSERT_EQ(rects.size(), 1u);
+  EXPECT_TRUE(Inside(Rect(4, 4, 6, 6), rects[0]));
+  EXPECT_LE(rects[0].Width() * rects[0].Height(), 32);
   for (int32_t y = 0; y < 768; ++y)
     for (int32_t x = 0; x < 1024; ++x) {
       const bool inside = x >= 4 && x < 6 && y >= 4 && y < 6;
@@ -111,9 +118,12 @@ TEST(Scaler, SendsOnlyWhatChanged) {
   back.At(410, 303) = 4;
   rects = scaler.Update(back, screen.Bytes(), screen.Pitch());
   ASSERT_EQ(rects.size(), 3u);
-  EXPECT_EQ(rects[0], Rect(0, 0, 2, 2));
-  EXPECT_EQ(rects[1], Rect(512, 384, 527, 390));
-  EXPECT_EQ(rects[2], Rect(1023, 767, 1024, 768));
+  EXPECT_TRUE(Inside(Rect(0, 0, 2, 2), rects[0]));
+  EXPECT_TRUE(Inside(Rect(512, 384, 527, 390), rects[1]));
+  EXPECT_TRUE(Inside(Rect(1023, 767, 1024, 768), rects[2]));
+  for (const TRect& r : rects) EXPECT_LE(r.Width() * r.Height(), 40 * 8);
+  EXPECT_EQ(screen.At(1023, 767), Widened(f, 2));
+  EXPECT_EQ(screen.At(525, 388), Widened(f, 4));
 
   // A lost screen is drawn whole again.
   std::fill(screen.Pixels.begin(), screen.Pixels.end(), 0u);
@@ -131,7 +141,9 @@ TEST(Scaler, ManyScatteredChangesGoAsOneRectangle) {
   (void)scaler.Update(back, screen.Bytes(), screen.Pitch());
   for (int32_t y = 0; y < 600; y += 20) back.At(y, y) = 0x1234;
   const std::vector<TRect> rects = scaler.Update(back, screen.Bytes(), screen.Pitch());
-  EXPECT_EQ(rects, std::vector<TRect>{Rect(0, 0, 581, 581)});
+  ASSERT_EQ(rects.size(), 1u);
+  EXPECT_TRUE(Inside(Rect(0, 0, 581, 581), rects[0]));
+  EXPECT_TRUE(Inside(rects[0], Rect(0, 0, 600, 600)));
 }
 
 TEST(Scaler, LetterboxedScreenHasBlackBarsAndMapsThePointer) {
