@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <memory>
 
 #include "platform/Types.h"
@@ -195,7 +196,16 @@ std::vector<uint8_t> WriteWaves(const std::vector<TWaveRecord>& items) {
 std::vector<uint8_t> ReadWholeFile(const std::string& path, const std::string& shownName, size_t maxBytes) {
   std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!f) throw EArchiveError("Cannot open \"" + shownName + "\": " + std::strerror(errno));
+  // Read at its size in one piece where the size is known: growing a buffer as it fills would
+  // touch about twice the memory.
+  struct stat st {};
   std::vector<uint8_t> out;
+  if (fstat(fileno(f.get()), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    if (uint64_t(st.st_size) > maxBytes) throw EArchiveError("\"" + shownName + "\" is too large");
+    out.resize(size_t(st.st_size));
+    out.resize(std::fread(out.data(), 1, out.size(), f.get()));
+  }
+  // Whatever follows (a file still growing, or one of unknown size) in pieces.
   uint8_t buf[1 << 16];
   size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) {

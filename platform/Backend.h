@@ -113,8 +113,8 @@ class TBackend {
   // --- audio (no device: OpenAudio false and every other call does nothing)
   virtual bool OpenAudio() = 0;
   [[nodiscard]] virtual bool AudioOpen() const = 0;
-  // Loads a RIFF WAVE; -1 when it cannot be used.
-  virtual TSoundId LoadSound(const std::vector<uint8_t>& wav) = 0;
+  // Loads a RIFF WAVE, taking its bytes; -1 when it cannot be used.
+  virtual TSoundId LoadSound(std::vector<uint8_t> wav) = 0;
   virtual void FreeSound(TSoundId sound) = 0;
   // Plays a sound from its start on a voice (-1: any free voice); returns the voice or -1.
   // pan and volume in hundredths of a decibel (DirectSound scale).

@@ -100,10 +100,11 @@ bool TWaveCollectionItem::EnsureLoaded(TBackend& backend) {
   if (FUnusable) return false;
   if (FSound < 0) {
     FOwner = &backend;
-    FSound = backend.LoadSound(FWav);
+    // The backend keeps what it needs (a converted copy, or the bytes themselves for a stream):
+    // ours as well would only double the music.
+    FSound = backend.LoadSound(std::move(FWav));
+    FWav = std::vector<uint8_t>();
     FUnusable = FSound < 0;
-    // The backend holds its own converted copy; the file's bytes would only double the music.
-    if (!FUnusable) std::vector<uint8_t>().swap(FWav);
   }
   return !FUnusable;
 }

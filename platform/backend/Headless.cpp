@@ -165,7 +165,7 @@ bool THeadlessBackend::OpenAudio() {
   return FAudioOpen;
 }
 
-TSoundId THeadlessBackend::LoadSound(const std::vector<uint8_t>& wav) {
+TSoundId THeadlessBackend::LoadSound(std::vector<uint8_t> wav) {
   if (!FAudioOpen || !IsWave(wav)) return -1;
   const TSoundId id = FNextSound++;
   FLoaded.insert(id);

@@ -18,6 +18,10 @@ extern char** environ;
 
 namespace {
 constexpr int kChannels = 32;
+// Sounds longer than this are streamed (about 12 seconds of 22 kHz 16-bit mono), on a voice of
+// their own after the channels'.
+constexpr size_t kStreamBytes = size_t(512) << 10;
+constexpr int kMusicVoice = kChannels;
 // Half the CD rate keeps a minute of stereo music near 5 MB once the mixer has converted it.
 constexpr int kMixRate = 22050;
 
@@ -92,6 +96,13 @@ int Gain(int32_t attenuation, int scale) {
   return int(std::lround(scale * std::pow(10.0, attenuation / 2000.0)));
 }
 
+// A loaded sound: a chunk converted to the mixer's format, or a stream over the sound's bytes.
+struct TSound {
+  Mix_Chunk* Chunk = nullptr;
+  Mix_Music* Music = nullptr;
+  std::vector<uint8_t> Bytes;  // what a stream reads from
+};
+
 class TSdlBackend : public TBackend {
  public:
   explicit TSdlBackend(const std::string& title) : FTitle(title) {
@@ -108,8 +119,11 @@ class TSdlBackend : public TBackend {
   ~TSdlBackend() override {
     if (FAudioOpen) {
       Mix_HaltChannel(-1);
-      for (Mix_Chunk* c : FSounds)
-        if (c) Mix_FreeChunk(c);
+      Mix_HaltMusic();
+      for (TSound& s : FSounds) {
+        if (s.Chunk) Mix_FreeChunk(s.Chunk);
+        if (s.Music) Mix_FreeMusic(s.Music);
+      }
       Mix_CloseAudio();
     }
     if (FWindow) SDL_DestroyWindow(FWindow);
@@ -235,31 +249,59 @@ class TSdlBackend : public TBackend {
 
   [[nodiscard]] bool AudioOpen() const override { return FAudioOpen; }
 
-  TSoundId LoadSound(const std::vector<uint8_t>& wav) override {
+  TSoundId LoadSound(std::vector<uint8_t> wav) override {
     if (!FAudioOpen || wav.empty()) return -1;
-    SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), int(wav.size()));
-    if (!rw) return -1;
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
-    if (!chunk) return -1;
-    FSounds.push_back(chunk);
+    TSound sound;
+    if (wav.size() > kStreamBytes) {
+      // Long sounds (music) are streamed from their own bytes: converted to the mixer's format
+      // whole, a minute of music would keep several megabytes more.
+      sound.Bytes = std::move(wav);
+      SDL_RWops* rw = SDL_RWFromConstMem(sound.Bytes.data(), int(sound.Bytes.size()));
+      if (!rw) return -1;
+      sound.Music = Mix_LoadMUSType_RW(rw, MUS_WAV, 1);
+      if (!sound.Music) return -1;
+    } else {
+      SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), int(wav.size()));
+      if (!rw) return -1;
+      sound.Chunk = Mix_LoadWAV_RW(rw, 1);
+      if (!sound.Chunk) return -1;
+    }
+    FSounds.push_back(std::move(sound));
     return TSoundId(FSounds.size() - 1);
   }
 
   void FreeSound(TSoundId sound) override {
-    Mix_Chunk* chunk = Chunk(sound);
-    if (!chunk) return;
-    for (int ch = 0; ch < kChannels; ++ch)
-      if (FChannelSound[ch] == sound) {
-        Mix_HaltChannel(ch);
-        FChannelSound[ch] = -1;
+    TSound* s = Sound(sound);
+    if (!s) return;
+    if (s->Music) {
+      if (FMusicSound == sound) {
+        Mix_HaltMusic();
+        FMusicSound = -1;
       }
-    Mix_FreeChunk(chunk);
-    FSounds[size_t(sound)] = nullptr;
+      Mix_FreeMusic(s->Music);
+    } else {
+      for (int ch = 0; ch < kChannels; ++ch)
+        if (FChannelSound[ch] == sound) {
+          Mix_HaltChannel(ch);
+          FChannelSound[ch] = -1;
+        }
+      Mix_FreeChunk(s->Chunk);
+    }
+    *s = TSound();
   }
 
   TVoiceId PlayVoice(TSoundId sound, TVoiceId voice, int32_t pan, int32_t volume, bool loop) override {
-    Mix_Chunk* chunk = Chunk(sound);
-    if (!chunk || voice < -1 || voice >= kChannels) return -1;
+    TSound* s = Sound(sound);
+    if (!s) return -1;
+    if (s->Music) {
+      // The one stream: a further long sound takes it over.
+      if (voice != -1 && voice != kMusicVoice) return -1;
+      Mix_VolumeMusic(Gain(volume, MIX_MAX_VOLUME));
+      if (Mix_PlayMusic(s->Music, loop ? -1 : 1) != 0) return -1;
+      FMusicSound = sound;
+      return kMusicVoice;
+    }
+    if (voice < -1 || voice >= kChannels) return -1;
     if (voice == -1) {
       for (int ch = 0; ch < kChannels && voice == -1; ++ch)
         if (!Mix_Playing(ch)) voice = ch;
@@ -268,29 +310,41 @@ class TSdlBackend : public TBackend {
     // Level and balance first, so the copy never starts at the previous copy's settings.
     Mix_Volume(voice, Gain(volume, MIX_MAX_VOLUME));
     SetPanning(voice, pan);
-    if (Mix_PlayChannel(voice, chunk, loop ? -1 : 0) < 0) return -1;
+    if (Mix_PlayChannel(voice, s->Chunk, loop ? -1 : 0) < 0) return -1;
     FChannelSound[voice] = sound;
     return voice;
   }
 
   void StopVoice(TVoiceId voice) override {
-    if (FAudioOpen && voice >= 0 && voice < kChannels) Mix_HaltChannel(voice);
+    if (!FAudioOpen) return;
+    if (voice == kMusicVoice)
+      Mix_HaltMusic();
+    else if (voice >= 0 && voice < kChannels)
+      Mix_HaltChannel(voice);
   }
 
   [[nodiscard]] bool VoicePlaying(TVoiceId voice) const override {
-    return FAudioOpen && voice >= 0 && voice < kChannels && Mix_Playing(voice) != 0;
+    if (!FAudioOpen) return false;
+    if (voice == kMusicVoice) return FMusicSound >= 0 && Mix_PlayingMusic() != 0;
+    return voice >= 0 && voice < kChannels && Mix_Playing(voice) != 0;
   }
 
   [[nodiscard]] TSoundId VoiceSound(TVoiceId voice) const override {
-    return VoicePlaying(voice) ? FChannelSound[voice] : -1;
+    if (!VoicePlaying(voice)) return -1;
+    return voice == kMusicVoice ? FMusicSound : FChannelSound[voice];
   }
 
   void SetVoicePan(TVoiceId voice, int32_t pan) override {
-    if (VoicePlaying(voice)) SetPanning(voice, pan);
+    // The stream plays centred: the mixer has no balance for it alone.
+    if (voice != kMusicVoice && VoicePlaying(voice)) SetPanning(voice, pan);
   }
 
   void SetVoiceVolume(TVoiceId voice, int32_t volume) override {
-    if (VoicePlaying(voice)) Mix_Volume(voice, Gain(volume, MIX_MAX_VOLUME));
+    if (!VoicePlaying(voice)) return;
+    if (voice == kMusicVoice)
+      Mix_VolumeMusic(Gain(volume, MIX_MAX_VOLUME));
+    else
+      Mix_Volume(voice, Gain(volume, MIX_MAX_VOLUME));
   }
 
   // --- application services
@@ -604,9 +658,11 @@ class TSdlBackend : public TBackend {
     Mix_SetPanning(channel, uint8_t(left), uint8_t(right));
   }
 
-  [[nodiscard]] Mix_Chunk* Chunk(TSoundId sound) const {
+  // A loaded sound, or nullptr for a handle that is not (or no longer) one.
+  [[nodiscard]] TSound* Sound(TSoundId sound) {
     if (!FAudioOpen || sound < 0 || size_t(sound) >= FSounds.size()) return nullptr;
-    return FSounds[size_t(sound)];
+    TSound& s = FSounds[size_t(sound)];
+    return s.Chunk || s.Music ? &s : nullptr;
   }
 
   std::string FTitle;
@@ -635,7 +691,8 @@ class TSdlBackend : public TBackend {
 
   bool FAudioTried = false;
   bool FAudioOpen = false;
-  std::vector<Mix_Chunk*> FSounds;
+  std::vector<TSound> FSounds;
+  TSoundId FMusicSound = -1;  // the sound on the stream
   std::array<TSoundId, kChannels> FChannelSound{};
 };
 }  // namespace

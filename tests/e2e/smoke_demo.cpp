@@ -12,9 +12,9 @@
 #include "platform/backend/Sdl.h"
 
 namespace {
-// A fifth of a second of 16-bit mono silence as a RIFF WAVE.
-std::vector<uint8_t> SilentWave() {
-  const uint32_t rate = 22050, bytes = rate / 5 * 2;
+// `fifths` fifths of a second of 16-bit mono silence as a RIFF WAVE.
+std::vector<uint8_t> SilentWave(uint32_t fifths) {
+  const uint32_t rate = 22050, bytes = rate / 5 * 2 * fifths;
   std::vector<uint8_t> w(44 + bytes, 0);
   const auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&w[at], &v, 4); };
   const auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&w[at], &v, 2); };
@@ -33,21 +33,33 @@ std::vector<uint8_t> SilentWave() {
   return w;
 }
 
-// Plays a sound on the mixer and stops it, printing what the voice reported.
+// Plays a short sound (a mixer channel) and a long one (streamed) together and stops them,
+// printing what the voices reported.
 void CheckAudio() {
   TBackend& b = Backend();
   if (!b.OpenAudio()) {
     std::printf("audio none\n");
     return;
   }
-  const TSoundId sound = b.LoadSound(SilentWave());
-  const TVoiceId voice = b.PlayVoice(sound, -1, 1000, -600, true);
-  const bool playing = b.VoicePlaying(voice) && b.VoiceSound(voice) == sound;
-  b.SetVoicePan(voice, -10000);
-  b.SetVoiceVolume(voice, -10000);
-  b.StopVoice(voice);
-  std::printf("audio %s\n", sound >= 0 && playing && !b.VoicePlaying(voice) ? "ok" : "broken");
-  b.FreeSound(sound);
+  bool ok = true;
+  std::vector<TSoundId> sounds;
+  std::vector<TVoiceId> voices;
+  for (const uint32_t fifths : {1u, 100u}) {
+    const TSoundId sound = b.LoadSound(SilentWave(fifths));
+    const TVoiceId voice = b.PlayVoice(sound, -1, 1000, -600, true);
+    ok = ok && sound >= 0 && b.VoicePlaying(voice) && b.VoiceSound(voice) == sound;
+    b.SetVoicePan(voice, -10000);
+    b.SetVoiceVolume(voice, -10000);
+    sounds.push_back(sound);
+    voices.push_back(voice);
+  }
+  ok = ok && voices[0] != voices[1] && b.VoicePlaying(voices[0]) && b.VoicePlaying(voices[1]);
+  for (const TVoiceId voice : voices) {
+    b.StopVoice(voice);
+    ok = ok && !b.VoicePlaying(voice);
+  }
+  std::printf("audio %s\n", ok ? "ok" : "broken");
+  for (const TSoundId sound : sounds) b.FreeSound(sound);
 }
 }  // namespace
 
