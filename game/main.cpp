@@ -1,4 +1,6 @@
 // The program's main block: the SDL backend, the application and the main form.
+#include <malloc.h>
+
 #include <cstdio>
 #include <exception>
 
@@ -7,6 +9,10 @@
 #include "platform/backend/Sdl.h"
 
 int main() {
+  // Archives, pictures and surfaces come and go whole when the menu and the game swap their
+  // pictures: kept out of the heap, they go back to the system when freed instead of staying
+  // resident in it.
+  mallopt(M_MMAP_THRESHOLD, 256 << 10);
   try {
     SetBackend(CreateSdlBackend("Vorkhan Sarveth"));
   } catch (const std::exception& e) {

@@ -44,6 +44,12 @@ class TReader {
     FPos += n;
     return out;
   }
+  // Steps over n bytes, returning where they start.
+  size_t Skip(size_t n, const char* field) {
+    Need(n, field);
+    FPos += n;
+    return FPos - n;
+  }
   std::string Text(size_t n, const char* field) {
     Need(n, field);
     std::string s(reinterpret_cast<const char*>(FBytes.data() + FPos), n);
@@ -111,14 +117,15 @@ std::string ReadName(TReader& r, uint32_t item) {
 
 }  // namespace
 
-std::vector<TPictureRecord> ParsePictures(const std::vector<uint8_t>& bytes, const std::string& what) {
+std::vector<TPictureView> ParsePictureViews(const std::vector<uint8_t>& bytes, const std::string& what) {
   TReader r(bytes, what);
   r.Magic(PictureMagic, "picture archive");
   const uint32_t count = r.Count();
-  std::vector<TPictureRecord> items;
+  std::vector<TPictureView> items;
   items.reserve(r.Plausible(count, 2 + 4 + 4 + 1 + 4 + 1 + 4));
   for (uint32_t i = 0; i < count; ++i) {
-    TPictureRecord item;
+    TPictureView view;
+    TPictureRecord& item = view.Header;
     item.Name = ReadName(r, i);
     item.PatternWidth = r.I32("pattern width");
     item.PatternHeight = r.I32("pattern height");
@@ -133,19 +140,30 @@ std::vector<TPictureRecord> ParsePictures(const std::vector<uint8_t>& bytes, con
     if (enc != uint8_t(TEncoding::Bmp) && enc != uint8_t(TEncoding::Jpeg))
       r.Fail("item " + std::to_string(i) + " has an unknown picture encoding");
     item.Encoding = TEncoding(enc);
-    item.Data = r.Bytes(r.U32("data length"), "picture data");
-    items.push_back(std::move(item));
+    view.Size = r.U32("data length");
+    view.Data = bytes.data() + r.Skip(view.Size, "picture data");
+    items.push_back(std::move(view));
   }
   r.ExpectEnd();
   return items;
 }
 
-std::vector<TWaveRecord> ParseWaves(const std::vector<uint8_t>& bytes, const std::string& what) {
+std::vector<TPictureRecord> ParsePictures(const std::vector<uint8_t>& bytes, const std::string& what) {
+  std::vector<TPictureRecord> items;
+  for (TPictureView& view : ParsePictureViews(bytes, what)) {
+    view.Header.Data.assign(view.Data, view.Data + view.Size);
+    items.push_back(std::move(view.Header));
+  }
+  return items;
+}
+
+std::vector<TWaveRecord> ParseWaves(std::vector<uint8_t> bytes, const std::string& what) {
   TReader r(bytes, what);
   r.Magic(WaveMagic, "wave archive");
   const uint32_t count = r.Count();
   std::vector<TWaveRecord> items;
   items.reserve(r.Plausible(count, 2 + 1 + 4 + 4 + 4));
+  size_t lastAt = 0, lastLength = 0;
   for (uint32_t i = 0; i < count; ++i) {
     TWaveRecord item;
     item.Name = ReadName(r, i);
@@ -156,10 +174,23 @@ std::vector<TWaveRecord> ParseWaves(const std::vector<uint8_t>& bytes, const std
     item.MaxPlayingCount = r.I32("copy limit");
     if (item.MaxPlayingCount < 0 || item.MaxPlayingCount > 256)
       r.Fail("item " + std::to_string(i) + " has a bad copy limit");
-    item.Data = r.Bytes(r.U32("data length"), "wave data");
+    const uint32_t length = r.U32("data length");
+    // The last item's bytes stay where they are, in the file's own buffer: a sound archive's last
+    // item is often its music, and a copy of it would touch megabytes more memory.
+    if (i + 1 == count) {
+      lastAt = r.Skip(length, "wave data");
+      lastLength = length;
+    } else {
+      item.Data = r.Bytes(length, "wave data");
+    }
     items.push_back(std::move(item));
   }
   r.ExpectEnd();
+  if (!items.empty()) {
+    bytes.erase(bytes.begin(), bytes.begin() + long(lastAt));
+    bytes.resize(lastLength);
+    items.back().Data = std::move(bytes);
+  }
   return items;
 }
 

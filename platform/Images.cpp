@@ -1,5 +1,9 @@
 // Picture items (pattern grid, transparency, opaque runs) and the picture list with its loading.
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 #include "platform/Archive.h"
 #include "platform/Images.h"
@@ -69,20 +73,41 @@ void TDXImageList::Clear() { FItems.clear(); }
 
 void TDXImageList::LoadFromMemory(const std::vector<uint8_t>& bytes, const std::string& what) {
   FItems.clear();
-  std::vector<std::unique_ptr<TPictureCollectionItem>> items;
-  auto records = archive::ParsePictures(bytes, what);
-  items.reserve(records.size());
-  for (size_t i = 0; i < records.size(); ++i) {
-    auto& rec = records[i];
-    const std::string shown = what + "\" item " + std::to_string(i) + " \"" + rec.Name;
-    TSurface picture = rec.Encoding == archive::TEncoding::Jpeg
-                           ? DecodeJpeg(rec.Data.data(), rec.Data.size(), shown)
-                           : DecodeBmp(rec.Data.data(), rec.Data.size(), shown);
-    std::vector<uint8_t>().swap(rec.Data);
-    items.push_back(std::make_unique<TPictureCollectionItem>(std::move(rec.Name), std::move(picture),
-                                                             rec.PatternWidth, rec.PatternHeight,
-                                                             rec.Transparent, rec.TransparentColor));
+  const std::vector<archive::TPictureView> views = archive::ParsePictureViews(bytes, what);
+  std::vector<std::unique_ptr<TPictureCollectionItem>> items(views.size());
+  std::vector<std::exception_ptr> faults(views.size());
+  std::atomic<size_t> next{0};
+  const auto decode = [&] {
+    for (size_t i; (i = next++) < views.size();) {
+      try {
+        const archive::TPictureView& v = views[i];
+        const archive::TPictureRecord& h = v.Header;
+        const std::string shown = what + "\" item " + std::to_string(i) + " \"" + h.Name;
+        TSurface picture = h.Encoding == archive::TEncoding::Jpeg ? DecodeJpeg(v.Data, v.Size, shown)
+                                                                  : DecodeBmp(v.Data, v.Size, shown);
+        items[i] = std::make_unique<TPictureCollectionItem>(h.Name, std::move(picture), h.PatternWidth,
+                                                            h.PatternHeight, h.Transparent, h.TransparentColor);
+      } catch (...) {
+        faults[i] = std::current_exception();
+      }
+    }
+  };
+  // The pictures are independent of each other and decoding them is most of a list's loading
+  // time, so every core takes a share.
+  std::vector<std::thread> helpers;
+  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  for (size_t n = 1; n < std::min(cores, views.size()); ++n) {
+    try {
+      helpers.emplace_back(decode);
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: fewer hands
+    }
   }
+  decode();
+  for (std::thread& t : helpers) t.join();
+  // The first fault in the archive's order, as a single decoder would have met it.
+  for (const std::exception_ptr& fault : faults)
+    if (fault) std::rethrow_exception(fault);
   FItems = std::move(items);
 }
 

@@ -22,7 +22,7 @@ std::vector<TPictureRecord> Pictures() {
 }
 
 std::vector<TWaveRecord> Waves() {
-  return {{"Phaser", false, -500, 4, {9, 8}}, {"Music", true, 0, 0, Bytes(1000, 1)}, {"x", false, -10000, 256, {}}};
+  return {{"Phaser", false, -500, 4, {9, 8}}, {"Music", true, 0, 0, Bytes(1000, 1)}, {"x", false, -10000, 256, {7}}};
 }
 
 // The error text of parsing `bytes`, or "" when it parses.

@@ -211,6 +211,15 @@ TEST(ImageList, ABrokenItemLeavesTheListEmpty) {
     EXPECT_NE(m.find("Stars"), std::string::npos) << m;
   }
   EXPECT_EQ(list.Count(), 0);
+
+  // With every item broken the first one is named, as the archive orders them.
+  records[0].Data.resize(10);
+  try {
+    list.LoadFromMemory(archive::WritePictures(records), "mem");
+    ADD_FAILURE() << "no error";
+  } catch (const EArchiveError& e) {
+    EXPECT_NE(std::string(e.what()).find("item 0 \"Ships"), std::string::npos) << e.what();
+  }
 }
 
 TEST(ImageList, LoadsFromAWindowsStyleNameAndReportsTheFile) {
