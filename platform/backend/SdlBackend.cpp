@@ -9,6 +9,9 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <future>
+#include <system_error>
+#include <type_traits>
 #include <optional>
 
 #include "platform/backend/Scaler.h"
@@ -96,6 +99,62 @@ int Gain(int32_t attenuation, int scale) {
   return int(std::lround(scale * std::pow(10.0, attenuation / 2000.0)));
 }
 
+// The mixer's functions. Its library brings some forty libraries of its own (players of formats
+// the game never plays), so it is loaded on a thread of its own while the display starts rather
+// than before the program can begin.
+struct TMixer {
+  void* Library = nullptr;
+  decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
+  decltype(&Mix_CloseAudio) CloseAudio = nullptr;
+  decltype(&Mix_FreeChunk) FreeChunk = nullptr;
+  decltype(&Mix_FreeMusic) FreeMusic = nullptr;
+  decltype(&Mix_HaltChannel) HaltChannel = nullptr;
+  decltype(&Mix_HaltMusic) HaltMusic = nullptr;
+  decltype(&Mix_LoadMUSType_RW) LoadMUSType_RW = nullptr;
+  decltype(&Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
+  decltype(&Mix_OpenAudio) OpenAudio = nullptr;
+  decltype(&Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+  decltype(&Mix_PlayMusic) PlayMusic = nullptr;
+  decltype(&Mix_Playing) Playing = nullptr;
+  decltype(&Mix_PlayingMusic) PlayingMusic = nullptr;
+  decltype(&Mix_SetPanning) SetPanning = nullptr;
+  decltype(&Mix_Volume) Volume = nullptr;
+  decltype(&Mix_VolumeMusic) VolumeMusic = nullptr;
+};
+
+// The mixer, or one without a library when it cannot be loaded (then there is no sound).
+TMixer LoadMixer() {
+  TMixer m;
+  m.Library = SDL_LoadObject("libSDL2_mixer-2.0.so.0");
+  if (!m.Library) return m;
+  bool complete = true;
+  const auto get = [&](auto& function, const char* name) {
+    function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(SDL_LoadFunction(m.Library, name));
+    complete = complete && function;
+  };
+  get(m.AllocateChannels, "Mix_AllocateChannels");
+  get(m.CloseAudio, "Mix_CloseAudio");
+  get(m.FreeChunk, "Mix_FreeChunk");
+  get(m.FreeMusic, "Mix_FreeMusic");
+  get(m.HaltChannel, "Mix_HaltChannel");
+  get(m.HaltMusic, "Mix_HaltMusic");
+  get(m.LoadMUSType_RW, "Mix_LoadMUSType_RW");
+  get(m.LoadWAV_RW, "Mix_LoadWAV_RW");
+  get(m.OpenAudio, "Mix_OpenAudio");
+  get(m.PlayChannelTimed, "Mix_PlayChannelTimed");
+  get(m.PlayMusic, "Mix_PlayMusic");
+  get(m.Playing, "Mix_Playing");
+  get(m.PlayingMusic, "Mix_PlayingMusic");
+  get(m.SetPanning, "Mix_SetPanning");
+  get(m.Volume, "Mix_Volume");
+  get(m.VolumeMusic, "Mix_VolumeMusic");
+  if (!complete) {
+    SDL_UnloadObject(m.Library);
+    return TMixer{};
+  }
+  return m;
+}
+
 // A loaded sound: a chunk converted to the mixer's format, or a stream over the sound's bytes.
 struct TSound {
   Mix_Chunk* Chunk = nullptr;
@@ -106,6 +165,11 @@ struct TSound {
 class TSdlBackend : public TBackend {
  public:
   explicit TSdlBackend(const std::string& title) : FTitle(title) {
+    try {
+      FMixerLoad = std::async(std::launch::async, LoadMixer);
+    } catch (const std::system_error&) {
+      // No thread to be had: loaded when the sound is opened.
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) RaiseDisplay();
     // Frames go straight into the window's own image (shared memory under X), scaled and converted
     // by us where they changed. No OpenGL driver is loaded for it: under a virtual display Mesa's
@@ -117,14 +181,15 @@ class TSdlBackend : public TBackend {
   }
 
   ~TSdlBackend() override {
+    if (FMixerLoad.valid()) FMixerLoad.wait();
     if (FAudioOpen) {
-      Mix_HaltChannel(-1);
-      Mix_HaltMusic();
+      FMix.HaltChannel(-1);
+      FMix.HaltMusic();
       for (TSound& s : FSounds) {
-        if (s.Chunk) Mix_FreeChunk(s.Chunk);
-        if (s.Music) Mix_FreeMusic(s.Music);
+        if (s.Chunk) FMix.FreeChunk(s.Chunk);
+        if (s.Music) FMix.FreeMusic(s.Music);
       }
-      Mix_CloseAudio();
+      FMix.CloseAudio();
     }
     if (FWindow) SDL_DestroyWindow(FWindow);
     SDL_Quit();
@@ -237,12 +302,14 @@ class TSdlBackend : public TBackend {
   bool OpenAudio() override {
     if (FAudioTried) return FAudioOpen;
     FAudioTried = true;
+    FMix = FMixerLoad.valid() ? FMixerLoad.get() : LoadMixer();
+    if (!FMix.Library) return false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (Mix_OpenAudio(kMixRate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (FMix.OpenAudio(kMixRate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return false;
     }
-    Mix_AllocateChannels(kChannels);
+    FMix.AllocateChannels(kChannels);
     FAudioOpen = true;
     return true;
   }
@@ -258,12 +325,12 @@ class TSdlBackend : public TBackend {
       sound.Bytes = std::move(wav);
       SDL_RWops* rw = SDL_RWFromConstMem(sound.Bytes.data(), int(sound.Bytes.size()));
       if (!rw) return -1;
-      sound.Music = Mix_LoadMUSType_RW(rw, MUS_WAV, 1);
+      sound.Music = FMix.LoadMUSType_RW(rw, MUS_WAV, 1);
       if (!sound.Music) return -1;
     } else {
       SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), int(wav.size()));
       if (!rw) return -1;
-      sound.Chunk = Mix_LoadWAV_RW(rw, 1);
+      sound.Chunk = FMix.LoadWAV_RW(rw, 1);
       if (!sound.Chunk) return -1;
     }
     FSounds.push_back(std::move(sound));
@@ -275,17 +342,17 @@ class TSdlBackend : public TBackend {
     if (!s) return;
     if (s->Music) {
       if (FMusicSound == sound) {
-        Mix_HaltMusic();
+        FMix.HaltMusic();
         FMusicSound = -1;
       }
-      Mix_FreeMusic(s->Music);
+      FMix.FreeMusic(s->Music);
     } else {
       for (int ch = 0; ch < kChannels; ++ch)
         if (FChannelSound[ch] == sound) {
-          Mix_HaltChannel(ch);
+          FMix.HaltChannel(ch);
           FChannelSound[ch] = -1;
         }
-      Mix_FreeChunk(s->Chunk);
+      FMix.FreeChunk(s->Chunk);
     }
     *s = TSound();
   }
@@ -296,21 +363,21 @@ class TSdlBackend : public TBackend {
     if (s->Music) {
       // The one stream: a further long sound takes it over.
       if (voice != -1 && voice != kMusicVoice) return -1;
-      Mix_VolumeMusic(Gain(volume, MIX_MAX_VOLUME));
-      if (Mix_PlayMusic(s->Music, loop ? -1 : 1) != 0) return -1;
+      FMix.VolumeMusic(Gain(volume, MIX_MAX_VOLUME));
+      if (FMix.PlayMusic(s->Music, loop ? -1 : 1) != 0) return -1;
       FMusicSound = sound;
       return kMusicVoice;
     }
     if (voice < -1 || voice >= kChannels) return -1;
     if (voice == -1) {
       for (int ch = 0; ch < kChannels && voice == -1; ++ch)
-        if (!Mix_Playing(ch)) voice = ch;
+        if (!FMix.Playing(ch)) voice = ch;
       if (voice == -1) return -1;
     }
     // Level and balance first, so the copy never starts at the previous copy's settings.
-    Mix_Volume(voice, Gain(volume, MIX_MAX_VOLUME));
+    FMix.Volume(voice, Gain(volume, MIX_MAX_VOLUME));
     SetPanning(voice, pan);
-    if (Mix_PlayChannel(voice, s->Chunk, loop ? -1 : 0) < 0) return -1;
+    if (FMix.PlayChannelTimed(voice, s->Chunk, loop ? -1 : 0, -1) < 0) return -1;
     FChannelSound[voice] = sound;
     return voice;
   }
@@ -318,15 +385,15 @@ class TSdlBackend : public TBackend {
   void StopVoice(TVoiceId voice) override {
     if (!FAudioOpen) return;
     if (voice == kMusicVoice)
-      Mix_HaltMusic();
+      FMix.HaltMusic();
     else if (voice >= 0 && voice < kChannels)
-      Mix_HaltChannel(voice);
+      FMix.HaltChannel(voice);
   }
 
   [[nodiscard]] bool VoicePlaying(TVoiceId voice) const override {
     if (!FAudioOpen) return false;
-    if (voice == kMusicVoice) return FMusicSound >= 0 && Mix_PlayingMusic() != 0;
-    return voice >= 0 && voice < kChannels && Mix_Playing(voice) != 0;
+    if (voice == kMusicVoice) return FMusicSound >= 0 && FMix.PlayingMusic() != 0;
+    return voice >= 0 && voice < kChannels && FMix.Playing(voice) != 0;
   }
 
   [[nodiscard]] TSoundId VoiceSound(TVoiceId voice) const override {
@@ -342,9 +409,9 @@ class TSdlBackend : public TBackend {
   void SetVoiceVolume(TVoiceId voice, int32_t volume) override {
     if (!VoicePlaying(voice)) return;
     if (voice == kMusicVoice)
-      Mix_VolumeMusic(Gain(volume, MIX_MAX_VOLUME));
+      FMix.VolumeMusic(Gain(volume, MIX_MAX_VOLUME));
     else
-      Mix_Volume(voice, Gain(volume, MIX_MAX_VOLUME));
+      FMix.Volume(voice, Gain(volume, MIX_MAX_VOLUME));
   }
 
   // --- application services
@@ -655,7 +722,7 @@ class TSdlBackend : public TBackend {
     // A positive pan lowers the left channel, a negative one the right.
     const int left = pan > 0 ? Gain(-pan, 255) : 255;
     const int right = pan < 0 ? Gain(pan, 255) : 255;
-    Mix_SetPanning(channel, uint8_t(left), uint8_t(right));
+    FMix.SetPanning(channel, uint8_t(left), uint8_t(right));
   }
 
   // A loaded sound, or nullptr for a handle that is not (or no longer) one.
@@ -689,6 +756,8 @@ class TSdlBackend : public TBackend {
   uint32_t FHeld = 0;  // buttons held, as translated
   TPoint FCursor{400, 300};
 
+  std::future<TMixer> FMixerLoad;
+  TMixer FMix;
   bool FAudioTried = false;
   bool FAudioOpen = false;
   std::vector<TSound> FSounds;
