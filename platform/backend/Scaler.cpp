@@ -66,6 +66,8 @@ void TScaler::Layout(int32_t width, int32_t height) {
   for (int64_t x = 0; x <= width; ++x) FColumnStart[size_t(x)] = int32_t((x * vw + width - 1) / width);
   FColumnSource.resize(size_t(vw));
   for (int64_t c = 0; c < vw; ++c) FColumnSource[size_t(c)] = int32_t(c * width / vw);
+  // Every surface column on one or two screen columns (an enlargement up to twice).
+  FTwoAtMost = vw >= width && vw <= 2 * int64_t(width);
   FRowStart.resize(size_t(height) + 1);
   for (int64_t y = 0; y <= height; ++y) FRowStart[size_t(y)] = int32_t((y * vh + height - 1) / height);
 }
@@ -82,6 +84,20 @@ void TScaler::WriteRow(const TPixel* src, int32_t x0, int32_t x1, uint8_t* scree
   switch (FFormat.BytesPerPixel) {
     case 4: {
       auto* d = reinterpret_cast<uint32_t*>(screenRow) + FViewport.Left;
+      if (FTwoAtMost && x1 > x0) {
+        // Each surface pixel widened once and written to its one or two columns: the second write
+        // lands on the next pixel's first column when there is only one, and is overwritten there.
+        const int32_t* start = FColumnStart.data();
+        for (int32_t x = x0; x < x1 - 1; ++x) {
+          const TPixel p = src[x];
+          const uint32_t v = high[p >> 8] | low[p & 0xFF];
+          d[start[x]] = v;
+          d[start[x] + 1] = v;
+        }
+        const TPixel p = src[x1 - 1];
+        for (int32_t c = start[x1 - 1]; c < start[x1]; ++c) d[c] = high[p >> 8] | low[p & 0xFF];
+        break;
+      }
       for (int32_t c = c0; c < c1; ++c) d[c] = pixel(c);
       break;
     }

@@ -60,6 +60,7 @@ class TScaler {
   // than the surface is wide; and the surface column each screen column shows.
   std::vector<int32_t> FColumnStart;
   std::vector<int32_t> FColumnSource;
+  bool FTwoAtMost = false;
   // The same for rows.
   std::vector<int32_t> FRowStart;
   std::vector<TRect> FRects;
