@@ -10,9 +10,9 @@
 #include <cmath>
 #include <deque>
 #include <future>
+#include <optional>
 #include <system_error>
 #include <type_traits>
-#include <optional>
 
 #include "platform/backend/Scaler.h"
 #include "platform/backend/Sdl.h"
@@ -25,7 +25,7 @@ constexpr int kChannels = 32;
 // their own after the channels'.
 constexpr size_t kStreamBytes = size_t(512) << 10;
 constexpr int kMusicVoice = kChannels;
-// Half the CD rate keeps a minute of stereo music near 5 MB once the mixer has converted it.
+// The rate the sounds are made at, so that the mixer never resamples them.
 constexpr int kMixRate = 22050;
 
 [[noreturn]] void RaiseDisplay() {
