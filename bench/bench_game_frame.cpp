@@ -124,6 +124,9 @@ void BM_BusyGameFrame(benchmark::State& state) {
   state.counters["median_ms"] = micros[micros.size() / 2] / 1000.0;
   state.counters["peak_rss_MB"] = PeakRssMb();
   state.counters["sprites"] = Form1->DXSpriteEngine1.Engine.Count();
+  // A repetition starts from a new form: one left behind would keep drawing its frames too.
+  delete Form1;
+  Form1 = nullptr;
 }
 
 BENCHMARK(BM_BusyGameFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000);
