@@ -6,6 +6,7 @@
 
 #include "game/Main.h"
 #include "platform/App.h"
+#include "platform/Preload.h"
 #include "platform/backend/Sdl.h"
 
 int main() {
@@ -13,6 +14,10 @@ int main() {
   // pictures: kept out of the heap, they go back to the system when freed instead of staying
   // resident in it.
   mallopt(M_MMAP_THRESHOLD, 256 << 10);
+  // What the form loads first is read while the display starts.
+  PreloadWaves("Data\\Sound.dxw");
+  PreloadWaves("Data\\Music.dxw");
+  PreloadPictures("Data\\MGraphics.dxg");
   try {
     SetBackend(CreateSdlBackend("Vorkhan Sarveth"));
   } catch (const std::exception& e) {

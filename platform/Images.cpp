@@ -8,6 +8,7 @@
 #include "platform/Archive.h"
 #include "platform/Images.h"
 #include "platform/ImagesSpans.h"
+#include "platform/Preload.h"
 
 namespace {
 
@@ -71,8 +72,8 @@ TRect TPictureCollectionItem::PatternRect(int32_t pattern) const {
 
 void TDXImageList::Clear() { FItems.clear(); }
 
-void TDXImageList::LoadFromMemory(const std::vector<uint8_t>& bytes, const std::string& what) {
-  FItems.clear();
+std::vector<std::unique_ptr<TPictureCollectionItem>> DecodePictureArchive(const std::vector<uint8_t>& bytes,
+                                                                         const std::string& what) {
   const std::vector<archive::TPictureView> views = archive::ParsePictureViews(bytes, what);
   std::vector<std::unique_ptr<TPictureCollectionItem>> items(views.size());
   std::vector<std::exception_ptr> faults(views.size());
@@ -108,11 +109,20 @@ void TDXImageList::LoadFromMemory(const std::vector<uint8_t>& bytes, const std::
   // The first fault in the archive's order, as a single decoder would have met it.
   for (const std::exception_ptr& fault : faults)
     if (fault) std::rethrow_exception(fault);
-  FItems = std::move(items);
+  return items;
+}
+
+void TDXImageList::LoadFromMemory(const std::vector<uint8_t>& bytes, const std::string& what) {
+  FItems.clear();
+  FItems = DecodePictureArchive(bytes, what);
 }
 
 void TDXImageList::LoadFromFile(const std::string& fileName) {
   FItems.clear();
+  if (auto items = TakePreloadedPictures(fileName)) {
+    FItems = std::move(*items);
+    return;
+  }
   try {
     LoadFromMemory(archive::ReadWholeFile(PosixName(fileName), fileName), fileName);
   } catch (const EArchiveError& e) {

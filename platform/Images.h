@@ -61,6 +61,11 @@ class TPictureCollectionItem {
 };
 
 // An ordered list of pictures, loaded from a picture archive and addressed by index.
+// Decodes every picture of a picture archive's bytes; raises EArchiveError naming `what`, the item
+// and the fault (the first in the archive's order).
+[[nodiscard]] std::vector<std::unique_ptr<TPictureCollectionItem>> DecodePictureArchive(
+    const std::vector<uint8_t>& bytes, const std::string& what);
+
 class TDXImageList {
  public:
   // Removes every item.

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "platform/Archive.h"
+#include "platform/Preload.h"
 #include "platform/Types.h"
 
 namespace {
@@ -160,7 +162,9 @@ void TDXWaveList::LoadFromFile(const std::string& fileName) {
   Clear();
   std::string path = fileName;
   std::replace(path.begin(), path.end(), '\\', '/');
-  std::vector<archive::TWaveRecord> records = archive::ParseWaves(archive::ReadWholeFile(path, fileName), fileName);
+  std::optional<std::vector<archive::TWaveRecord>> ahead = TakePreloadedWaves(fileName);
+  std::vector<archive::TWaveRecord> records =
+      ahead ? std::move(*ahead) : archive::ParseWaves(archive::ReadWholeFile(path, fileName), fileName);
   std::vector<std::unique_ptr<TWaveCollectionItem>> items;
   items.reserve(records.size());
   for (size_t i = 0; i < records.size(); ++i) {
