@@ -103,6 +103,12 @@ void PreloadWaves(const std::string& fileName) {
   });
 }
 
+void FinishPreloads() {
+  std::lock_guard<std::mutex> guard(Lock());
+  for (auto& [name, result] : Pending<TPictures>()) result.wait();
+  for (auto& [name, result] : Pending<TWaves>()) result.wait();
+}
+
 std::optional<TPictures> TakePreloadedPictures(const std::string& fileName) { return Take<TPictures>(fileName); }
 
 std::optional<TWaves> TakePreloadedWaves(const std::string& fileName) { return Take<TWaves>(fileName); }

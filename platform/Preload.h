@@ -16,6 +16,9 @@
 void PreloadPictures(const std::string& fileName);
 void PreloadWaves(const std::string& fileName);
 
+// Waits until everything started has been read; the results stay to be taken.
+void FinishPreloads();
+
 // For the lists' loads: what was read ahead from `fileName`, when it was read whole from the file
 // as it is now. Waits for reading ahead to finish.
 [[nodiscard]] std::optional<std::vector<std::unique_ptr<TPictureCollectionItem>>> TakePreloadedPictures(
