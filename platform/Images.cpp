@@ -5,21 +5,11 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/App.h"
 #include "platform/Archive.h"
 #include "platform/Images.h"
 #include "platform/ImagesSpans.h"
 #include "platform/Preload.h"
-
-namespace {
-
-// "Data\GGraphics.dxg" names the file Data/GGraphics.dxg beside the program.
-std::string PosixName(const std::string& windowsName) {
-  std::string s = windowsName;
-  std::replace(s.begin(), s.end(), '\\', '/');
-  return s;
-}
-
-}  // namespace
 
 TPictureCollectionItem::TPictureCollectionItem(std::string name, TSurface picture, int32_t patternWidth,
                                                int32_t patternHeight, bool transparent, TColor transparentColor)
@@ -124,7 +114,7 @@ void TDXImageList::LoadFromFile(const std::string& fileName) {
     return;
   }
   try {
-    LoadFromMemory(archive::ReadWholeFile(PosixName(fileName), fileName), fileName);
+    LoadFromMemory(archive::ReadWholeFile(MapPath(fileName), fileName), fileName);
   } catch (const EArchiveError& e) {
     throw EArchiveError("Cannot load \"" + fileName + "\": " + e.what());
   }

@@ -2,19 +2,14 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <future>
 #include <map>
 #include <mutex>
 #include <system_error>
 
-namespace {
+#include "platform/App.h"
 
-// "Data\Sound.dxw" names the file Data/Sound.dxw beside the program.
-std::string PosixName(std::string name) {
-  std::replace(name.begin(), name.end(), '\\', '/');
-  return name;
-}
+namespace {
 
 // Enough of a file's identity to see that it was replaced or changed since it was read.
 struct TIdentity {
@@ -55,7 +50,7 @@ void Start(const std::string& fileName, Work work) {
   if (pending.count(fileName) != 0) return;
   try {
     pending.emplace(fileName, std::async(std::launch::async, [fileName, work] {
-      const std::string path = PosixName(fileName);
+      const std::string path = MapPath(fileName);
       TRead<T> read;
       read.Identity = Identify(path);
       read.Value = work(path, fileName);
@@ -79,7 +74,7 @@ std::optional<T> Take(const std::string& fileName) {
   }
   try {
     TRead<T> read = result.get();
-    if (!read.Identity || read.Identity != Identify(PosixName(fileName))) return std::nullopt;
+    if (!read.Identity || read.Identity != Identify(MapPath(fileName))) return std::nullopt;
     return std::move(read.Value);
   } catch (...) {
     return std::nullopt;  // the load meets the fault itself and reports it

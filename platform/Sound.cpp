@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/App.h"
 #include "platform/Archive.h"
 #include "platform/Preload.h"
 #include "platform/Types.h"
@@ -160,8 +161,7 @@ void TDXWaveList::Clear() { FItems.clear(); }
 
 void TDXWaveList::LoadFromFile(const std::string& fileName) {
   Clear();
-  std::string path = fileName;
-  std::replace(path.begin(), path.end(), '\\', '/');
+  const std::string path = MapPath(fileName);
   std::optional<std::vector<archive::TWaveRecord>> ahead = TakePreloadedWaves(fileName);
   std::vector<archive::TWaveRecord> records =
       ahead ? std::move(*ahead) : archive::ParseWaves(archive::ReadWholeFile(path, fileName), fileName);
