@@ -14,6 +14,7 @@ int main() {
   // pictures: kept out of the heap, they go back to the system when freed instead of staying
   // resident in it.
   mallopt(M_MMAP_THRESHOLD, 256 << 10);
+  PrepareSdlEnvironment();
   // What the form loads first is read while the display starts.
   PreloadWaves("Data\\Sound.dxw");
   PreloadWaves("Data\\Music.dxw");

@@ -7,5 +7,12 @@
 
 #include "platform/Backend.h"
 
+// Settles the process environment for the display before any thread starts: the program types
+// only letters, digits and a few control keys, so the X input method is given an empty compose
+// table (the locale's own holds thousands of sequences for accented letters and takes some 15 ms
+// to read as the display starts), unless the user has chosen one. Programs started through the
+// backend get the environment as it was.
+void PrepareSdlEnvironment();
+
 // Creates the SDL backend; raises EDirectDrawError with SDL's text when video cannot start.
 [[nodiscard]] std::unique_ptr<TBackend> CreateSdlBackend(const std::string& windowTitle);

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <future>
 #include <optional>
@@ -20,6 +22,9 @@
 extern char** environ;
 
 namespace {
+constexpr char kComposeVariable[] = "XCOMPOSEFILE";
+bool gComposeSet = false;  // the variable is ours, not the user's
+
 constexpr int kChannels = 32;
 // Sounds longer than this are streamed (about 12 seconds of 22 kHz 16-bit mono), on a voice of
 // their own after the channels'.
@@ -437,8 +442,14 @@ class TSdlBackend : public TBackend {
     // Its own session: the started tool outlives the game and its terminal.
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
     char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    // The environment as the user gave it: without the compose table that only the game does without.
+    const std::string ours = std::string(kComposeVariable) + "=";
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+      if (!gComposeSet || std::strncmp(*e, ours.c_str(), ours.size()) != 0) env.push_back(*e);
+    env.push_back(nullptr);
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, path.c_str(), nullptr, &attr, argv, environ);
+    const int rc = posix_spawn(&pid, path.c_str(), nullptr, &attr, argv, env.data());
     posix_spawnattr_destroy(&attr);
     return rc == 0;
   }
@@ -765,6 +776,11 @@ class TSdlBackend : public TBackend {
   std::array<TSoundId, kChannels> FChannelSound{};
 };
 }  // namespace
+
+void PrepareSdlEnvironment() {
+  if (std::getenv(kComposeVariable) != nullptr) return;
+  gComposeSet = setenv(kComposeVariable, "/dev/null", 0) == 0;
+}
 
 std::unique_ptr<TBackend> CreateSdlBackend(const std::string& windowTitle) {
   return std::make_unique<TSdlBackend>(windowTitle);

@@ -67,7 +67,7 @@ fail=0
 # The program the demo starts: it reports its arguments, its session and the environment it got.
 cat >"$work/program" <<PROGRAM
 #!/bin/sh
-echo "args \$# own-session \$([ "\$(ps -o sid= -p \$\$ | tr -d ' ')" = "\$\$" ] && echo yes || echo no) \$SMOKE_MARK" >"$work/program.out"
+echo "args \$# own-session \$([ "\$(ps -o sid= -p \$\$ | tr -d ' ')" = "\$\$" ] && echo yes || echo no) \$SMOKE_MARK compose \${XCOMPOSEFILE:-none}" >"$work/program.out"
 PROGRAM
 chmod +x "$work/program"
 
@@ -111,7 +111,8 @@ expect "mixer voice plays and stops" "audio ok"
 expect "a missing program does not start" "exec missing 2"
 expect "the named program starts without its .exe" "exec program 33"
 for _ in $(seq 50); do [[ -s "$work/program.out" ]] && break; sleep 0.1; done
-[[ "$(cat "$work/program.out" 2>/dev/null)" == "args 0 own-session yes inherited" ]] ||
+# The compose table the demo does without is not passed on.
+[[ "$(cat "$work/program.out" 2>/dev/null)" == "args 0 own-session yes inherited compose none" ]] ||
   { echo "FAIL started program saw: $(cat "$work/program.out" 2>/dev/null)"; fail=1; }
 expect "pointer confined to the surface's far corner" "cursor 799 599"
 

@@ -64,6 +64,7 @@ void CheckAudio() {
 }  // namespace
 
 int main() {
+  PrepareSdlEnvironment();
   try {
     SetBackend(CreateSdlBackend("Smoke"));
   } catch (const std::exception& e) {
