@@ -13,6 +13,7 @@ constexpr size_t kMaxRects = 24;
 // Changes are looked for this many pixels at a time, and a row's changed runs closer than
 // kSpanGap pixels are converted as one.
 constexpr int32_t kChunk = 4;
+constexpr int32_t kBlock = 16;
 constexpr int32_t kSpanGap = 16;
 
 [[nodiscard]] TRect Union(const TRect& a, const TRect& b) {
@@ -183,8 +184,13 @@ const std::vector<TRect>& TScaler::Update(const TSurface& back, uint8_t* pixels,
           if (src[i] != shown[i]) return false;
         return true;
       };
+      // Long unchanged stretches are stepped over sixteen pixels at a time.
+      const auto sameBlock = [&](int32_t x) {
+        return x + kBlock <= w && std::memcmp(src + x, shown + x, kBlock * sizeof(TPixel)) == 0;
+      };
       int32_t x = 0;
       while (x < w) {
+        while (sameBlock(x)) x += kBlock;
         while (x < w && same(x)) x += kChunk;
         if (x >= w) break;
         const int32_t start = x;
