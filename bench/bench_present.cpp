@@ -30,6 +30,16 @@ TScreenFormat Xrgb() {
   });
 }
 
+// The two frames as SDL surfaces over their own pixels.
+struct TSdlFrames {
+  TSurface Frames[2] = {Frame(1), Frame(2)};
+  TSdlSurface Sources[2] = {Wrap(Frames[0]), Wrap(Frames[1])};
+
+  static TSdlSurface Wrap(TSurface& s) {
+    return TSdlSurface(SDL_CreateRGBSurfaceWithFormatFrom(s.Data(), W, H, 16, W * 2, SDL_PIXELFORMAT_RGB565));
+  }
+};
+
 // Every pixel new in every frame: two frames shown by turns.
 void BM_PresentWholeFrame_Ours(benchmark::State& state) {
   const TSurface frames[2] = {Frame(1), Frame(2)};
@@ -44,15 +54,12 @@ void BM_PresentWholeFrame_Ours(benchmark::State& state) {
 }
 
 void BM_PresentWholeFrame_SdlBlitScaled(benchmark::State& state) {
-  TSurface frames[2] = {Frame(1), Frame(2)};
-  TSdlSurface sources[2] = {
-      TSdlSurface(SDL_CreateRGBSurfaceWithFormatFrom(frames[0].Data(), W, H, 16, W * 2, SDL_PIXELFORMAT_RGB565)),
-      TSdlSurface(SDL_CreateRGBSurfaceWithFormatFrom(frames[1].Data(), W, H, 16, W * 2, SDL_PIXELFORMAT_RGB565))};
+  TSdlFrames frames;
   TSdlSurface screen(SDL_CreateRGBSurfaceWithFormat(0, SW, SH, 32, SDL_PIXELFORMAT_RGB888));
   size_t n = 0;
   for (auto _ : state) {
     SDL_Rect to{0, 0, SW, SH};
-    SDL_BlitScaled(sources[n++ & 1].get(), nullptr, screen.get(), &to);
+    SDL_BlitScaled(frames.Sources[n++ & 1].get(), nullptr, screen.get(), &to);
     benchmark::ClobberMemory();
   }
 }
@@ -60,15 +67,12 @@ void BM_PresentWholeFrame_SdlBlitScaled(benchmark::State& state) {
 // SDL's fastest way to the same picture: its converting blit to 32 bits, then its same-format
 // stretch.
 void BM_PresentWholeFrame_SdlConvertThenStretch(benchmark::State& state) {
-  TSurface frames[2] = {Frame(1), Frame(2)};
-  TSdlSurface sources[2] = {
-      TSdlSurface(SDL_CreateRGBSurfaceWithFormatFrom(frames[0].Data(), W, H, 16, W * 2, SDL_PIXELFORMAT_RGB565)),
-      TSdlSurface(SDL_CreateRGBSurfaceWithFormatFrom(frames[1].Data(), W, H, 16, W * 2, SDL_PIXELFORMAT_RGB565))};
+  TSdlFrames frames;
   TSdlSurface wide(SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGB888));
   TSdlSurface screen(SDL_CreateRGBSurfaceWithFormat(0, SW, SH, 32, SDL_PIXELFORMAT_RGB888));
   size_t n = 0;
   for (auto _ : state) {
-    SDL_BlitSurface(sources[n++ & 1].get(), nullptr, wide.get(), nullptr);
+    SDL_BlitSurface(frames.Sources[n++ & 1].get(), nullptr, wide.get(), nullptr);
     SDL_Rect to{0, 0, SW, SH};
     SDL_SoftStretch(wide.get(), nullptr, screen.get(), &to);
     benchmark::ClobberMemory();
