@@ -135,10 +135,17 @@ const std::vector<TRect>& TScaler::Update(const TSurface& back, uint8_t* pixels,
   if (whole) {
     // Black bars wherever the picture leaves the screen uncovered.
     const uint32_t black = FFormat.High[0] | FFormat.Low[0];
-    for (int32_t y = 0; y < FScreenHeight; ++y) {
-      uint8_t* row = pixels + size_t(y) * size_t(pitch);
-      for (int32_t x = 0; x < FScreenWidth; ++x) std::memcpy(row + size_t(x) * bpp, &black, bpp);
-    }
+    const auto bar = [&](int32_t left, int32_t top, int32_t right, int32_t bottom) {
+      for (int32_t y = top; y < bottom; ++y) {
+        uint8_t* row = pixels + size_t(y) * size_t(pitch);
+        for (int32_t x = left; x < right; ++x) std::memcpy(row + size_t(x) * bpp, &black, bpp);
+      }
+    };
+    const TRect& v = FViewport;
+    bar(0, 0, FScreenWidth, v.Top);
+    bar(0, v.Bottom, FScreenWidth, FScreenHeight);
+    bar(0, v.Top, v.Left, v.Bottom);
+    bar(v.Right, v.Top, FScreenWidth, v.Bottom);
   }
 
   bool inBand = false;

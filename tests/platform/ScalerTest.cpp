@@ -166,6 +166,17 @@ TEST(Scaler, LetterboxedScreenHasBlackBarsAndMapsThePointer) {
   EXPECT_EQ(scaler.ToSurface(1119, 719), (TPoint{799, 599}));
   EXPECT_EQ(scaler.ToSurface(10, -5), (TPoint{0, 0}));  // in a bar: the nearest edge
   EXPECT_EQ(scaler.ToSurface(1279, 9999), (TPoint{799, 599}));
+
+  // A tall screen: bars above and below.
+  scaler.SetScreen(800, 1000, f, 800, 600);
+  TScreen tall(800, 1000);
+  (void)scaler.Update(back, tall.Bytes(), tall.Pitch());
+  EXPECT_EQ(tall.At(0, 0), 0xFF000000u);
+  EXPECT_EQ(tall.At(799, 199), 0xFF000000u);
+  EXPECT_EQ(tall.At(0, 200), 0xFFFFFFFFu);
+  EXPECT_EQ(tall.At(799, 799), 0xFFFFFFFFu);
+  EXPECT_EQ(tall.At(400, 800), 0xFF000000u);
+  EXPECT_EQ(tall.At(799, 999), 0xFF000000u);
 }
 
 TEST(Scaler, NarrowerPixelsAndAShrunkenScreen) {
