@@ -113,11 +113,8 @@ void TDXImageList::LoadFromFile(const std::string& fileName) {
     FItems = std::move(*items);
     return;
   }
-  try {
-    LoadFromMemory(archive::ReadWholeFile(MapPath(fileName), fileName), fileName);
-  } catch (const EArchiveError& e) {
-    throw EArchiveError("Cannot load \"" + fileName + "\": " + e.what());
-  }
+  // Every fault names the file already (it cannot be opened or read, or which item of it is bad).
+  LoadFromMemory(archive::ReadWholeFile(MapPath(fileName), fileName), fileName);
 }
 
 TPictureCollectionItem& TDXImageList::Items(int32_t index) const {

@@ -241,7 +241,7 @@ TEST(ImageList, LoadsFromAWindowsStyleNameAndReportsTheFile) {
     list.LoadFromFile(missing);
     ADD_FAILURE() << "no error";
   } catch (const EArchiveError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("Cannot load \"" + missing + "\": ", 0), 0u) << e.what();
+    EXPECT_EQ(std::string(e.what()).rfind("Cannot open \"" + missing + "\": ", 0), 0u) << e.what();
   }
   EXPECT_EQ(list.Count(), 0);
   std::filesystem::remove_all(dir);

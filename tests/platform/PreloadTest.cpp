@@ -86,7 +86,10 @@ TEST_F(PreloadTest, FaultsAreTheLoadsOwn) {
       list.LoadFromFile(Name(file));
       ADD_FAILURE() << file << ": no error";
     } catch (const EArchiveError& e) {
-      EXPECT_NE(std::string(e.what()).find("Cannot load \"" + Name(file) + "\""), std::string::npos) << e.what();
+      // Named once, as a load without reading ahead names it.
+      const std::string m = e.what();
+      EXPECT_NE(m.find("\"" + Name(file) + "\": "), std::string::npos) << m;
+      EXPECT_EQ(m.find(Name(file)), m.rfind(Name(file))) << m;
     }
     EXPECT_EQ(list.Count(), 0);
   }
