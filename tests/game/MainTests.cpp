@@ -62,6 +62,8 @@ TEST_F(MainTest, StartUpThatCannotFinishShowsOneBoxAndEndsWithAFailureStatus) {
       {"display refused", "", true, true, "display"},
       {"no pointer pictures", "", false, false, "pointer pictures"},
   };
+  // Each case in a fresh game folder of its own, the fixture's own one included.
+  TearDown();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     SetUp();
@@ -245,6 +247,7 @@ TEST_F(MainTest, LosingActivationWithVSyncOffEndsAtOnceWithoutSaving) {
 }
 
 TEST_F(MainTest, QuitWithoutANewBestClosesAtOnceAndStartsTheToolOnlyWhenAsked) {
+  TearDown();
   for (const uint8_t run : {0, 1}) {
     SCOPED_TRACE(int(run));
     SetUp();
