@@ -24,16 +24,15 @@ constexpr int32_t kSpanGap = 16;
 
 TScreenFormat MakeScreenFormat(int32_t bytesPerPixel,
                                const std::function<uint32_t(uint8_t, uint8_t, uint8_t, uint8_t)>& map) {
-  // 5 and 6 bits widened to 8, the top bits repeated below.
-  const auto expand5 = [](uint32_t v) { return uint8_t((v << 3) | (v >> 2)); };
-  const auto expand6 = [](uint32_t v) { return uint8_t((v << 2) | (v >> 4)); };
   TScreenFormat f;
   f.BytesPerPixel = bytesPerPixel;
   for (uint32_t b = 0; b < 256; ++b) {
     // The high byte holds red and the top three bits of green, the low byte the rest of green and
-    // blue; each widened bit of green comes from one of the two halves.
-    f.High[b] = map(expand5(b >> 3), uint8_t(expand6((b & 7) << 3) & 0xE3), 0, 255);
-    f.Low[b] = map(0, uint8_t(expand6(b >> 5) & 0x1C), expand5(b & 31), 0);
+    // blue. Widened, each bit of green comes from one of the two halves: the high half gives
+    // bits 7-5 and the repeated 1-0, the low half bits 4-2.
+    const TColor high = PixelToColor(TPixel(b << 8)), low = PixelToColor(TPixel(b));
+    f.High[b] = map(GetRValue(high), uint8_t(GetGValue(high) & 0xE3), 0, 255);
+    f.Low[b] = map(0, GetGValue(low), GetBValue(low), 0);
   }
   return f;
 }
