@@ -120,8 +120,8 @@ void TForm1::FormCreate() {
     DXDraw1.Display = TDXDrawDisplay{800, 600, 16};
     DXWaveList1.Clear();
     DXWaveList2.Clear();
-    DXWaveList1.LoadFromFile("Data\\Sound.dxw");
-    DXWaveList2.LoadFromFile("Data\\Music.dxw");
+    DXWaveList1.LoadFromFile(SoundArchiveName);
+    DXWaveList2.LoadFromFile(MusicArchiveName);
     LoadSettings();
     Application().Title = "Vorkhan Sarveth 1.0";
     GameMode = 1;

@@ -69,6 +69,11 @@ struct TScoreRecord {
 static_assert(sizeof(TScoreRecord) == 40, "the record is 40 bytes on disk");
 
 // --- unit variables, in declared order (all zero at program start)
+// The archives the form loads as it is created (and that main reads ahead meanwhile).
+inline constexpr char SoundArchiveName[] = "Data\\Sound.dxw";
+inline constexpr char MusicArchiveName[] = "Data\\Music.dxw";
+inline constexpr char MenuPicturesName[] = "Data\\MGraphics.dxg";
+
 extern TForm1* Form1;
 extern uint8_t GameMode;  // 0 playing, 1 main menu, 2 the "Best score" box, 3 closing
 extern TRect CursorClipRect;

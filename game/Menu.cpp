@@ -165,7 +165,7 @@ void ShowMainMenu() {
   MenuScreen = 0;
   MenuHover = 5;
   Form1->DXImageList1.Clear();
-  Form1->DXImageList1.LoadFromFile("Data\\MGraphics.dxg");
+  Form1->DXImageList1.LoadFromFile(MenuPicturesName);
 }
 
 void MenuFrame() {

@@ -16,9 +16,9 @@ int main() {
   mallopt(M_MMAP_THRESHOLD, 256 << 10);
   PrepareSdlEnvironment();
   // What the form loads first is read while the display starts.
-  PreloadWaves("Data\\Sound.dxw");
-  PreloadWaves("Data\\Music.dxw");
-  PreloadPictures("Data\\MGraphics.dxg");
+  PreloadWaves(SoundArchiveName);
+  PreloadWaves(MusicArchiveName);
+  PreloadPictures(MenuPicturesName);
   try {
     SetBackend(CreateSdlBackend("Vorkhan Sarveth"));
   } catch (const std::exception& e) {
