@@ -136,10 +136,29 @@ void Check(CURLcode rc, const char* what) {
   if (rc != CURLE_OK) throw EIdHTTPError(std::string(what) + ": " + curl_easy_strerror(rc));
 }
 
+// A GET that fails reports a close, as a failed connection attempt does, unless one was reported.
+[[noreturn]] void GetFailed(const TIdHTTP& http, bool disconnected, const std::string& why) {
+  if (!disconnected && http.OnDisconnected) http.OnDisconnected();
+  throw EIdHTTPError(why);
+}
+
 }  // namespace
+
+bool IsHostName(std::string_view text) {
+  if (text.empty() || text.front() == '-' || text.front() == '.') return false;
+  for (const char c : text)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.'))
+      return false;
+  return true;
+}
 
 void TIdHTTP::Get(const std::string& url) {
   static TCurlGlobal global;
+  // The proxy is looked up as the host name it is; curl would read a scheme, a user, a port or a
+  // path into it.
+  if (!ProxyServer.empty() && !IsHostName(ProxyServer)) GetFailed(*this, false, "Proxy host not found");
+  if (!ProxyServer.empty() && (ProxyPort < 1 || ProxyPort > 65535))
+    GetFailed(*this, false, "Invalid proxy port");
   TExchange ex;
   ex.Http = this;
   CURLcode result = CURLE_OK;
@@ -167,7 +186,6 @@ void TIdHTTP::Get(const std::string& url) {
     Check(curl_easy_setopt(e, CURLOPT_PROXY, proxy.c_str()), "proxy");
     Check(curl_easy_setopt(e, CURLOPT_NOPROXY, ""), "proxy");
     if (!ProxyServer.empty()) {
-      if (ProxyPort < 1 || ProxyPort > 65535) throw EIdHTTPError("Invalid proxy port");
       Check(curl_easy_setopt(e, CURLOPT_PROXYPORT, static_cast<long>(ProxyPort)), "proxy port");
       Check(curl_easy_setopt(e, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP)), "proxy type");
       Check(curl_easy_setopt(e, CURLOPT_HTTPPROXYTUNNEL, 0L), "proxy tunnel");
@@ -206,10 +224,7 @@ void TIdHTTP::Get(const std::string& url) {
     curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
   }
   if (ex.Error) std::rethrow_exception(ex.Error);
-  if (result != CURLE_OK) {
-    if (!ex.Disconnected && OnDisconnected) OnDisconnected();
-    throw EIdHTTPError(curl_easy_strerror(result));
-  }
+  if (result != CURLE_OK) GetFailed(*this, ex.Disconnected, curl_easy_strerror(result));
   if (status < 200 || status > 299) throw EIdHTTPError("HTTP/1.1 " + std::to_string(status));
   if (ex.Location) throw EIdHTTPError("HTTP/1.1 " + std::to_string(status) + " with a redirect");
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "transfer/Forms.h"
 
@@ -20,13 +21,18 @@ class EIdHTTPError : public Exception {
 // Direction of a work notification.
 enum class TWorkMode { Read, Write };
 
+// True for a host name or an IPv4 address: letters, digits, "-" and ".", not starting with "-" or
+// "."; nothing that a URL would read as a scheme, a user, a port or a path.
+[[nodiscard]] bool IsHostName(std::string_view text);
+
 // The HTTP client `HTTP` of the form.
 class TIdHTTP {
  public:
   // Values of the request's Accept and User-Agent headers.
   std::string Accept;
   std::string UserAgent;
-  // The proxy to send through; empty for a direct request.
+  // The proxy to send through, a host name and a port; empty for a direct request. A name that
+  // is no host name, or a port outside 1 to 65535, is a connection that cannot be made.
   std::string ProxyServer;
   int32_t ProxyPort = 0;
   // Limits for making the connection and for the whole request, in milliseconds.

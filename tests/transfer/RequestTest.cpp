@@ -240,6 +240,62 @@ TEST_F(Press, ProxyPortThatIsNoNumberMeansPort80) {
   EXPECT_EQ(Controls.Memo[Controls.Memo.size() - 2], "Upload failed");
 }
 
+TEST_F(Press, AProxyPortOutsideTheRangeIsAConnectionThatCannotBeMade) {
+  TLocalServer proxy(TLocalServer::TReply::Ok);
+  Start("scores.example.invalid");
+  Form->CheckBox1Click();
+  Controls.Edits[2] = "127.0.0.1";
+  for (const char* port : {"0", "-5", "65536", "99999"}) {
+    SCOPED_TRACE(port);
+    Controls.Edits[3] = port;
+    Form->Button1Click();
+    EXPECT_EQ(Controls.Memo, (std::vector<std::string>{"Connecting...", "Disconected", "Upload failed", Closing}));
+  }
+  EXPECT_TRUE(proxy.Requests().empty());
+}
+
+TEST_F(Press, TheProxyFieldIsAHostNameAndThePortEditIsThePort) {
+  TLocalServer proxy(TLocalServer::TReply::Ok);
+  const std::string port = std::to_string(proxy.Port());
+  const std::string unused = std::to_string(UnusedPort());
+  Start("scores.example.invalid");
+  Form->CheckBox1Click();
+  struct Case {
+    std::string Server;
+    std::string Port;
+  };
+  const Case cases[] = {
+      {"127.0.0.1:" + port, unused},  // a port in the field
+      {"user:pw@127.0.0.1", port},     // credentials
+      {"http://127.0.0.1", port},      // a scheme
+      {"socks5://127.0.0.1", port},
+      {"127.0.0.1/path", port},        // a path
+      {"127.0.0.1 ", port},            // a trailing blank
+      {"-127.0.0.1", port},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Server);
+    Controls.Edits[2] = c.Server;
+    Controls.Edits[3] = c.Port;
+    const size_t before = proxy.Requests().size();
+    Form->Button1Click();
+    EXPECT_EQ(Controls.Memo, (std::vector<std::string>{"Connecting...", "Disconected", "Upload failed", Closing}));
+    EXPECT_EQ(proxy.Requests().size(), before);
+  }
+  // A name, and an address, are taken; the port comes from the Port edit.
+  for (const std::string server : {"localhost", "127.0.0.1"}) {
+    Controls.Edits[2] = server;
+    Controls.Edits[3] = port;
+    Form->Button1Click();
+    EXPECT_EQ(Controls.Memo[Controls.Memo.size() - 2], "Score: 1234 have been sended") << server;
+  }
+  const std::vector<std::string> requests = proxy.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  for (const std::string& request : requests)
+    EXPECT_EQ(ParseHead(request).Headers,
+              (std::vector<std::string>{"Host: scores.example.invalid", UserAgent, Accept}));
+}
+
 TEST_F(Press, ThroughTinyproxy) {
   TTinyproxy tinyproxy(Dir.Path());
   if (tinyproxy.Port() == 0) GTEST_SKIP() << "tinyproxy is not available";
