@@ -1,11 +1,15 @@
 #include "transfer/Settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <climits>
-#include <fstream>
+
+#include "transfer/IdHTTP.h"
 
 namespace transfer {
 
@@ -47,10 +51,6 @@ constexpr std::array<TKey, 8> Keys{{
   return true;
 }
 
-[[nodiscard]] bool IsHostChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
-}
-
 [[nodiscard]] bool ValidHost(std::string_view v) {
   std::string_view name = v;
   if (const auto colon = v.find(':'); colon != std::string_view::npos) {
@@ -60,16 +60,34 @@ constexpr std::array<TKey, 8> Keys{{
     if (digits.empty() || digits.front() < '0' || digits.front() > '9' || !ParseInt(digits, 1, 65535, port))
       return false;
   }
-  if (name.empty() || name.front() == '-' || name.front() == '.') return false;
-  for (char c : name)
-    if (!IsHostChar(c)) return false;
-  return true;
+  return IsHostName(name);
 }
 
 [[nodiscard]] bool Printable(std::string_view v) {
   for (char c : v)
     if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) return false;
   return true;
+}
+
+// The start of a key as the user wrote it, for a message: its first word, at most 40 bytes, each
+// byte but printable ASCII as an escape, "..." where it was cut. Whatever follows may be a secret.
+[[nodiscard]] std::string KeyExcerpt(std::string_view key) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  constexpr size_t MaxBytes = 40;
+  const std::string_view word = key.substr(0, key.find_first_of(" \t"));
+  std::string out;
+  for (const char ch : word.substr(0, MaxBytes)) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c > 0x20 && c < 0x7F && c != '"' && c != '\\') {
+      out += ch;
+    } else {
+      out += "\\x";
+      out += Hex[c >> 4];
+      out += Hex[c & 0x0F];
+    }
+  }
+  if (word.size() > MaxBytes || word.size() < key.size()) out += "...";
+  return out;
 }
 
 [[noreturn]] void Fail(int line, const std::string& what) {
@@ -110,6 +128,8 @@ void Apply(TTransferSettings& s, const TKey& key, std::string_view value, int li
 TTransferSettings ParseSettings(std::string_view text) {
   TTransferSettings settings;
   std::array<bool, Keys.size()> seen{};
+  // Some editors begin a UTF-8 file with a byte-order mark.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   int lineNo = 0;
   while (!text.empty()) {
     const auto eol = text.find('\n');
@@ -124,8 +144,8 @@ TTransferSettings ParseSettings(std::string_view text) {
     const std::string_view value = Trim(line.substr(eq + 1));
     size_t i = 0;
     while (i < Keys.size() && key != Keys[i].Name) ++i;
-    if (i == Keys.size()) Fail(lineNo, "unknown key \"" + std::string(key) + "\"");
-    if (seen[i]) Fail(lineNo, std::string(key) + " is given twice");
+    if (i == Keys.size()) Fail(lineNo, "unknown key \"" + KeyExcerpt(key) + "\"");
+    if (seen[i]) Fail(lineNo, std::string(Keys[i].Name) + " is given twice");
     seen[i] = true;
     Apply(settings, Keys[i], value, lineNo);
   }
@@ -135,21 +155,41 @@ TTransferSettings ParseSettings(std::string_view text) {
 }
 
 TTransferSettings LoadSettingsFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ESettingsError("Cannot read the settings file \"" + path + "\"");
-  // A few lines are expected; a huge file (or a link to an endless device) must not hang the press.
-  constexpr std::streamsize MaxSettingsBytes = 64 * 1024;
-  std::string text(size_t(MaxSettingsBytes) + 1, '\0');
-  in.read(text.data(), MaxSettingsBytes + 1);
-  if (in.bad()) throw ESettingsError("Cannot read the settings file \"" + path + "\"");
-  if (in.gcount() > MaxSettingsBytes)
-    throw ESettingsError("Bad settings file \"" + path + "\", larger than " + std::to_string(MaxSettingsBytes) +
-                         " bytes");
-  text.resize(size_t(in.gcount()));
+  const std::string cannotRead = "Cannot read the settings file \"" + path + "\"";
+  const std::string bad = "Bad settings file \"" + path + "\", ";
+  // Only a regular file is read: opening a pipe would wait for a writer, a device could answer
+  // for ever. The test after the open covers a file swapped in between; the open never waits.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) throw ESettingsError(cannotRead);
+  if (!S_ISREG(st.st_mode)) throw ESettingsError(bad + "not a regular file");
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) throw ESettingsError(cannotRead);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw ESettingsError(bad + "not a regular file");
+  }
+  // A few lines are expected; a huge file must not hold the press.
+  constexpr size_t MaxSettingsBytes = 64 * 1024;
+  std::string text(MaxSettingsBytes + 1, '\0');
+  size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      throw ESettingsError(cannotRead);
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (got > MaxSettingsBytes)
+    throw ESettingsError(bad + "larger than " + std::to_string(MaxSettingsBytes) + " bytes");
+  text.resize(got);
   try {
     return ParseSettings(text);
   } catch (const ESettingsError& e) {
-    throw ESettingsError("Bad settings file \"" + path + "\", " + e.what());
+    throw ESettingsError(bad + e.what());
   }
 }
 

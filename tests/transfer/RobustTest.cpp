@@ -1,10 +1,14 @@
 // The tool's settings file whatever the user puts there: any size, any bytes, a link to an endless
 // device. A press then explains itself in one box and sends nothing.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <random>
 
 #include "Support.h"
@@ -35,7 +39,7 @@ TEST(RobustSettings, AnySizeOrContentIsAnsweredByOneBoxAndNothingIsSent) {
       {"empty", "", false, "is missing"},
       {"binary junk", junk(3000), false, "line 1"},
       {"good lines after a megabyte of comments", std::string(1 << 20, '#') + "\n" + good, false, "larger than"},
-      {"a link to an endless device", "", true, "larger than"},
+      {"a link to an endless device", "", true, "not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -68,6 +72,35 @@ TEST(RobustSettings, AnySizeOrContentIsAnsweredByOneBoxAndNothingIsSent) {
   form.Button1Click();
   EXPECT_TRUE(controls.Boxes.empty());
   EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+TEST(RobustSettings, APipeOrAFolderAsTheSettingsFileIsRefusedAtOnce) {
+  TScratchDir dir;
+  TLocalServer server(TLocalServer::TReply::Ok);
+  WriteScoreFile("Data.qvs", "VorkhanSarveth", 1234);
+  const fs::path conf = dir.Path() / "Transfer.conf";
+  for (const bool pipe : {true, false}) {
+    SCOPED_TRACE(pipe ? "named pipe" : "folder");
+    fs::remove_all(conf);
+    if (pipe) ASSERT_EQ(::mkfifo(conf.c_str(), 0644), 0);
+    else fs::create_directory(conf);
+    TFakeControls controls;
+    controls.Edits[0] = "Pilot";
+    TForm1 form(controls, conf.string());
+    form.FormCreate();
+    auto press = std::async(std::launch::async, [&] { form.Button1Click(); });
+    if (press.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      // A writer lets the blocked open return, so that the test can end.
+      const int fd = ::open(conf.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+      press.wait();
+      ADD_FAILURE() << "the press waited for a writer";
+    }
+    ASSERT_EQ(controls.Boxes.size(), 1u);
+    EXPECT_EQ(controls.Boxes[0].first, "Bad settings file \"" + conf.string() + "\", not a regular file");
+    EXPECT_TRUE(controls.Memo.empty());
+  }
+  EXPECT_TRUE(server.Requests().empty());
 }
 
 TEST(RobustScoreFile, APipeNamedLikeTheScoreFileDoesNotHoldThePress) {

@@ -81,6 +81,38 @@ TEST(Settings, MalformedFilesAreRefusedWithoutShowingTheTexts) {
   }
 }
 
+TEST(Settings, AByteOrderMarkBeforeTheFirstKeyIsSkipped) {
+  const std::string good = SettingsText("scores.example.invalid");
+  EXPECT_EQ(ParseSettings("\xEF\xBB\xBF" + good).VorkhanSarvethText, VorkhanText);
+  EXPECT_EQ(ParseSettings("\xEF\xBB\xBF" "ScoreHost = h.example\n" + good.substr(good.find("Vorkhan"))).ScoreHost,
+            "h.example");
+  // Only at the very start: elsewhere the mark is part of a line.
+  EXPECT_THROW((void)ParseSettings(good + "\xEF\xBB\xBF" "CheckAddend = 1\n"), ESettingsError);
+}
+
+TEST(Settings, AnUnknownKeyIsShownAsAShortPrintableExcerptAndNeverAValue) {
+  const std::string good = SettingsText("scores.example.invalid");
+  const std::string forty(40, 'K');
+  const std::pair<std::string, std::string> cases[] = {
+      {"Colour = red", "unknown key \"Colour\""},
+      {forty + " = 1", "unknown key \"" + forty + "\""},
+      {forty + "X = 1", "unknown key \"" + forty + "...\""},
+      {std::string(60000, 'K') + " = 1", "unknown key \"" + forty + "...\""},
+      {"Key: " + VorkhanText, "unknown key \"Key:...\""},  // the text holds "="
+      {"Ke\x01y\xC3\xA9\xFF\"\\ = 1", "unknown key \"Ke\\x01y\\xC3\\xA9\\xFF\\x22\\x5C\""},
+      {"\t" + forty + forty + "\tx = 1", "unknown key \"" + forty + "...\""},
+  };
+  for (const auto& [line, shown] : cases) {
+    SCOPED_TRACE(shown);
+    try {
+      (void)ParseSettings(good + line + "\n");
+      ADD_FAILURE() << "accepted";
+    } catch (const ESettingsError& e) {
+      EXPECT_EQ(std::string(e.what()), "line 10: " + shown);
+    }
+  }
+}
+
 TEST(Settings, APressWithoutAGoodFileShowsWhyAndSendsNothing) {
   TScratchDir dir;
   TLocalServer server(TLocalServer::TReply::Ok);
