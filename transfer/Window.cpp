@@ -5,6 +5,7 @@
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Check_Button.H>
+#include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Native_File_Chooser.H>
@@ -16,6 +17,7 @@
 #include <FL/x.H>
 
 #include <array>
+#include <cstdlib>
 
 // Xlib names its first mouse button Button1, which is also the form's send button.
 #undef Button1
@@ -54,8 +56,26 @@ Fl_Box* Label(Fl_Group* g, int x, int y, int w, int h, const char* text) {
   return b;
 }
 
-Fl_Input* Edit(Fl_Group* g, int x, int y, int w, int h, const char* text) {
-  auto* e = new Fl_Input(g->x() + x, g->y() + y, w, h);
+// An edit that, switched off, keeps the colour it is given and takes no input, focus or pointer;
+// FLTK's own switched-off look would grey the colour.
+class TEdit : public Fl_Input {
+ public:
+  using Fl_Input::Fl_Input;
+  void Enable(bool enabled) {
+    FEnabled = enabled;
+    textcolor(enabled ? FL_FOREGROUND_COLOR : GrayText);
+    if (!enabled && Fl::focus() == this) Fl::focus(nullptr);
+  }
+  int handle(int event) override { return FEnabled ? Fl_Input::handle(event) : 0; }
+
+ private:
+  // The text colour of a switched-off edit (red, green and blue 109).
+  static constexpr Fl_Color GrayText = 0x6D6D6D00;
+  bool FEnabled = true;
+};
+
+TEdit* Edit(Fl_Group* g, int x, int y, int w, int h, const char* text) {
+  auto* e = new TEdit(g->x() + x, g->y() + y, w, h);
   e->box(FL_BORDER_BOX);  // flat controls
   e->color(ToFl(EditColor));
   e->textsize(FormFontSize);
@@ -84,11 +104,27 @@ void StayOnTop(Fl_Window* win) {
   XFlush(d);
 }
 
+// FLTK keeps preferences files in the user's home: it reads its options from one when the first
+// is asked for, and its file chooser records its state in another, each written back even when
+// nothing was chosen. Both are opened here, once, with the home pointed where no folder can be
+// made, so that they are never written and the user's home stays as it was. Off goes the GTK
+// dialog as well, which keeps settings and recent files in the home; FLTK's own chooser takes
+// its place.
+void KeepToolkitPreferencesOutOfHome() {
+  const char* home = getenv("HOME");
+  const std::string saved = home ? home : "";
+  setenv("HOME", "/dev/null", 1);
+  Fl::option(Fl::OPTION_FNFC_USES_GTK, false);  // reads every option first
+  delete new Fl_File_Chooser(nullptr, nullptr, Fl_File_Chooser::SINGLE, "");  // opens the chooser's file
+  if (home) setenv("HOME", saved.c_str(), 1);
+  else unsetenv("HOME");
+}
+
 }  // namespace
 
 struct TFormWindow::TWidgets {
   Fl_Window* Window = nullptr;
-  std::array<Fl_Input*, 4> Edits{};
+  std::array<TEdit*, 4> Edits{};
   Fl_Text_Display* Memo1 = nullptr;
   Fl_Text_Buffer* MemoLines = nullptr;
   Fl_Check_Button* CheckBox1 = nullptr;
@@ -96,6 +132,7 @@ struct TFormWindow::TWidgets {
 };
 
 TFormWindow::TFormWindow(const std::string& settingsPath) : W(std::make_unique<TWidgets>()), Form(*this, settingsPath) {
+  KeepToolkitPreferencesOutOfHome();
   fl_open_display();
   FL_NORMAL_SIZE = FormFontSize;
   auto* win = new Fl_Window(ClientWidth, ClientHeight, "Quill transfer");
@@ -170,7 +207,8 @@ TFormWindow::TFormWindow(const std::string& settingsPath) : W(std::make_unique<T
         else self->W->Window->hide();
       },
       this);
-  fl_close = "OK";  // the error boxes have an OK button
+  fl_close = "OK";  // the error boxes have an OK button and no icon
+  fl_message_icon()->hide();
   Form.FormCreate();
 }
 
@@ -194,9 +232,8 @@ std::string TFormWindow::EditText(TEditId edit) const {
 }
 
 void TFormWindow::SetEditState(TEditId edit, bool enabled, TColor color) {
-  Fl_Input* e = W->Edits[static_cast<size_t>(edit)];
-  if (enabled) e->activate();
-  else e->deactivate();
+  TEdit* e = W->Edits[static_cast<size_t>(edit)];
+  e->Enable(enabled);
   e->color(ToFl(color));
   e->redraw();
 }
