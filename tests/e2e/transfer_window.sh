@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# The uploader in a real window under Xvfb: type a nickname, press "Send data", and see the
-# request arrive at a local server and the outcome in the status list.
+# The uploader in a real window under Xvfb: the colours of the proxy edits switched off and on;
+# type a nickname, press "Send data" with a settings file that begins with a byte-order mark, and
+# see the request arrive at a local server and the outcome in the status list; a named pipe as
+# the settings file answered by an error box at once, the window still answering; the open
+# dialog shown and cancelled without a file written to the user's home.
 # Usage: transfer_window.sh DIST_DIR BUILD_DIR
 set -euo pipefail
 dist=$(cd "$1" && pwd)
@@ -19,8 +22,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/support/common.bash"
 cp -r "$dist/Data" "$work/Data"
 [[ -x "$work/Data/Transfer" ]] || fail "no Transfer in $dist/Data"
 
-# A score file as the game writes it: length 14, the identifier, best score 4321.
-python3 - "$work/Data/Data.qvs" <<'EOF'
+# A score file as the game writes it: length 14, the identifier, best score 4321; put in place
+# once the dialog has been seen.
+python3 - "$work/score.qvs" <<'EOF'
 import struct, sys
 record = bytes([14]) + b"VorkhanSarveth" + bytes(13) + struct.pack("<i", 4321) + bytes([1, 1, 1, 1, 0]) + bytes(3)
 assert len(record) == 40
@@ -31,7 +35,9 @@ EOF
 e2e_score_server "$work/requests.log" headers
 port=$(cat "$work/port")
 
-cat > "$work/Data/Transfer.conf" <<EOF
+settings() {
+  printf '\xEF\xBB\xBF'  # as some editors begin a UTF-8 file
+  cat <<EOF
 ScoreHost = 127.0.0.1:$port
 VorkhanSarvethText = e2e-token-21-chars-ok
 StoneveilText = e2e-stoneveil-token-of-32-chars!
@@ -41,11 +47,15 @@ CheckMultiple = 777
 ConnectTimeout = 5
 RequestTimeout = 10
 EOF
+}
+settings > "$work/Data/Transfer.conf"
+mkdir "$work/home"
 
 e2e_start_xvfb 90 140 800x600x24
 
-(cd "$work" && exec ./Data/Transfer) &
-pids+=($!)
+(cd "$work" && HOME="$work/home" exec ./Data/Transfer) &
+transfer=$!
+pids+=($transfer)
 wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quill transfer$' | head -n1) || fail "no window"
 eval "$(xdotool getwindowgeometry --shell "$wid")"  # X, Y, WIDTH, HEIGHT
 [[ "$WIDTH" == 362 && "$HEIGHT" == 286 ]] || fail "window is ${WIDTH}x$HEIGHT, not 362x286"
@@ -56,13 +66,56 @@ memo_colours() {
 }
 [[ $(memo_colours) -le 2 ]] || fail "the status list is not empty at start"
 
+# "R,G,B" of the form's client point X Y in the latest screenshot.
+pixel() { convert "$work/shot.png" -format "%[pixel:p{$((X + $1)),$((Y + $2))}]" info: | tr -dc '0-9,'; }
+# Edit1, Edit3 and Edit4, right of any text; the proxy check box.
+edit_colours() { import -window root "$work/shot.png"; echo "$(pixel 116 57) $(pixel 116 186) $(pixel 116 234)"; }
+check_box() { xdotool mousemove "$((X + 24))" "$((Y + 262))" click 1; sleep 0.3; }
+on=119,193,174
+off=132,172,173
+[[ $(edit_colours) == "$on $off $off" ]] || fail "edit colours at start: $(edit_colours), not $on $off $off"
+# Switched off, Edit3 takes no typing: its inside stays one colour.
+xdotool mousemove "$((X + 60))" "$((Y + 186))" click 1
+sleep 0.2
+xdotool type --delay 30 "typed"
+sleep 0.3
+import -window root "$work/shot.png"
+inside=$(convert "$work/shot.png" -crop "109x15+$((X + 18))+$((Y + 178))" +repage -format "%k" info:)
+[[ "$inside" == 1 ]] || fail "the switched-off Edit3 took typing"
+check_box
+[[ $(edit_colours) == "$on $on $on" ]] || fail "edit colours with the proxy on: $(edit_colours)"
+check_box
+[[ $(edit_colours) == "$on $off $off" ]] || fail "edit colours with the proxy off again: $(edit_colours)"
+
+press() { xdotool mousemove "$((X + 210 + 37))" "$((Y + 248 + 12))" click 1; }
+# Waits up to TENTHS tenths of a second for a window named exactly NAME; leaves its id in `found`.
+wait_for() {
+  for _ in $(seq "$2"); do
+    found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1) || true
+    [[ -n "$found" ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# No score file yet: the not-found box, then the open dialog, cancelled.
+press
+wait_for "Transfer: Error" 30 || fail "no not-found box"
+xdotool key Return
+wait_for "Open" 50 || fail "no open dialog after the not-found box"
+sleep 0.5
+xdotool key Escape
+sleep 0.5
+xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 && fail "the open dialog did not close"
+mv "$work/score.qvs" "$work/Data/Data.qvs"
+
 # Edit1 (nickname), then Button1.
 xdotool mousemove "$((X + 16 + 50))" "$((Y + 48 + 9))" click 1
 sleep 0.2
 xdotool key ctrl+a
 xdotool type --delay 30 "Star Pilot"
 sleep 0.2
-xdotool mousemove "$((X + 210 + 37))" "$((Y + 248 + 12))" click 1
+press
 
 for _ in $(seq 150); do grep -q '^GET ' "$work/requests.log" 2>/dev/null && break; sleep 0.1; done
 sleep 1
@@ -78,4 +131,31 @@ grep -qx "  User-Agent: Mozilla/3.0 (compatible; Indy Library)" "$work/requests.
 grep -qx "  Accept: text/html, \*/\*" "$work/requests.log" || fail "Accept"
 [[ $(grep -c '^GET ' "$work/requests.log") == 1 ]] || fail "more than one request"
 [[ "$colours" -gt 2 ]] || fail "the status list shows nothing after the press"
-echo "ok: request received; screenshot in $build/transfer_window.png"
+
+# A named pipe as the settings file: the error box within a second of the press, with no icon.
+rm "$work/Data/Transfer.conf"
+mkfifo "$work/Data/Transfer.conf"
+press
+wait_for "Transfer: Error" 10 || fail "no error box within a second of the press with a pipe as the settings file"
+sleep 0.3
+import -window root "$work/shot.png"
+cp "$work/shot.png" "$build/transfer_window_pipe.png"
+eval "$(xdotool getwindowgeometry --shell "$found" | sed 's/^/BOX_/')"
+icon=$(convert "$work/shot.png" -crop "50x50+$((BOX_X + 10))+$((BOX_Y + 10))" +repage -format "%k" info:)
+[[ "$icon" == 1 ]] || fail "the error box shows an icon ($icon colours where it would be)"
+xdotool key Return
+sleep 0.5
+xdotool search --onlyvisible --name '^Transfer: Error$' >/dev/null 2>&1 && fail "the error box did not close"
+# The window goes on answering: the proxy box switches the edits on and off.
+check_box
+[[ $(edit_colours) == "$on $on $on" ]] || fail "the window does not answer after the pipe: $(edit_colours)"
+check_box
+
+# Closed, the program ends, and the home it was given holds nothing: not the toolkit's
+# preferences, nor the GTK dialog's.
+xdotool windowclose "$wid"
+for _ in $(seq 50); do kill -0 "$transfer" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$transfer" 2>/dev/null && fail "the program did not end when its window was closed"
+written=$(cd "$work/home" && find . -mindepth 1)
+[[ -z "$written" ]] || fail "written to the home: $written"
+echo "ok: colours, request, pipe and dialog; screenshots in $build/transfer_window*.png"
