@@ -1,6 +1,7 @@
 // Finding, reading and recognising the score file, and the check value.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -76,12 +77,24 @@ TEST_F(Lookup, BadFormatEveryPressAndTheSearchStartsAgain) {
 }
 
 TEST_F(Lookup, ReadOnlyFileDoesNotCountAsFound) {
-  if (geteuid() == 0) GTEST_SKIP() << "root opens read-only files for writing";
   WriteScoreFile("Data.qvs", "VorkhanSarveth", 111);
   WriteScoreFile("Data/Data.qvs", "VorkhanSarveth", 222);
   chmod("Data.qvs", 0444);
-  ASSERT_TRUE(Form.LoadScore());
-  EXPECT_EQ(Form.UploadScore, 222);
+  // Root may write any file, so the lookup runs in a child as an ordinary user, who can reach the
+  // folder and write the nested file.
+  chmod(Dir.Path().c_str(), 0777);
+  chmod("Data", 0777);
+  chmod("Data/Data.qvs", 0666);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    _exit(Form.LoadScore() && Form.UploadScore == 222 && Form.ScoreFileName == "Data\\Data.qvs" ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: the user could not be changed; 1: the read-only file was taken";
 }
 
 TEST_F(Lookup, FileLoadedRereadsTheSameFileWithoutSearching) {
