@@ -204,7 +204,9 @@ int32_t MessageBoxA(const std::string& text, const std::string& caption, uint32_
   return IDOK;
 }
 
-uint32_t GetTickCount() { return Backend().GetTickCount(); }
+// Counted from the program's start, not the machine's: seconds since the machine started, held in
+// single precision, step by 31.25 ms after a few days, and frames that short then measure 0.
+uint32_t GetTickCount() { return TicksSinceStart(); }
 
 void ShowCursor(bool show) { Backend().ShowSystemCursor(show); }
 

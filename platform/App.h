@@ -98,7 +98,7 @@ constexpr int32_t SW_SHOWNORMAL = 1;
 
 // A message box owned by the application window; returns IDOK when closed.
 int32_t MessageBoxA(const std::string& text, const std::string& caption, uint32_t flags = MB_OK);
-// Milliseconds since the system started, wrapping at 2^32.
+// Milliseconds since the program started, wrapping at 2^32.
 [[nodiscard]] uint32_t GetTickCount();
 // Shows or hides the system pointer.
 void ShowCursor(bool show);

@@ -135,8 +135,10 @@ class TBackend {
 
 // The backend that the platform uses; set once by the program's main or a test.
 [[nodiscard]] TBackend& Backend();
-// Installs a backend (replacing any previous one) and returns it.
+// Installs a backend (replacing any previous one) and returns it; the program's clock starts here.
 TBackend& SetBackend(std::unique_ptr<TBackend> backend);
+// Milliseconds since the backend was installed, wrapping at 2^32.
+[[nodiscard]] uint32_t TicksSinceStart();
 [[nodiscard]] bool HasBackend();
 // Shuts the installed backend down (the end of a program's main).
 void ReleaseBackend();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -188,11 +189,21 @@ TEST_F(AppTest, CaptionAndPointerServicesGoToTheBackend) {
   B.PushMouseMove(123, 456);
   Application().ProcessMessages();
   EXPECT_EQ(ScreenToClient(GetCursorPos()), (TPoint{123, 456}));
-  B.SetTickCount(4242);
-  EXPECT_EQ(GetTickCount(), 4242u);
   EXPECT_EQ(MessageBoxA("Cannot minimalize", "Vorkhan Sarveth: Error", MB_OK), IDOK);
   ASSERT_EQ(B.Boxes.size(), 1u);
   EXPECT_EQ(B.Boxes[0].Caption, "Vorkhan Sarveth: Error");
+}
+
+TEST_F(AppTest, TheTickCountStartsWithTheProgramNotTheMachine) {
+  // Installed four days and a little before the machine's count wraps.
+  for (const uint32_t machine : {uint32_t(4) * 24 * 3600 * 1000, uint32_t(0xFFFFFF00u)}) {
+    auto backend = std::make_unique<THeadlessBackend>();
+    backend->SetTickCount(machine);
+    auto& b = static_cast<THeadlessBackend&>(SetBackend(std::move(backend)));
+    EXPECT_EQ(GetTickCount(), 0u) << machine;
+    b.AdvanceTicks(0x1234);
+    EXPECT_EQ(GetTickCount(), 0x1234u) << machine;
+  }
 }
 
 TEST_F(AppTest, TheScreenIsTheDesktopUntilAFullScreenSurfaceStarts) {
