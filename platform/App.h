@@ -37,6 +37,8 @@ class TApplication {
   void UnregisterTimer(TDXTimer* timer);
 
  private:
+  // Tells every timer that the application became active (true) or lost activation.
+  void RaiseActivation(bool active);
   std::vector<TDXTimer*> FTimers;
 };
 
@@ -65,7 +67,9 @@ class TDXForm {
   void Close();
 
  private:
+  friend class TApplication;
   std::string FCaption;
+  bool FActivationTold = false;  // the timers have heard of the application's activation
 };
 
 // The idle-loop frame timer: with interval 0 it ticks whenever the message queue is empty.

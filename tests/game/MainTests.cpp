@@ -39,6 +39,8 @@ TEST_F(MainTest, StartUpPreparesTheFormAndEntersTheMenu) {
   EXPECT_TRUE(Form1->DXTimer1.Enabled);
   EXPECT_TRUE(B->Boxes.empty());
   EXPECT_FALSE(Application().Terminated);
+  Frame();
+  EXPECT_EQ(Form1->Caption(), "Vorkhan Sarveth 1.0") << "the window came up active";
 }
 
 TEST_F(MainTest, PointerRectangleHalvesTowardZero) {
@@ -243,7 +245,7 @@ TEST_F(MainTest, LosingActivationWithVSyncOffEndsAtOnceWithoutSaving) {
   EXPECT_EQ(Form1->ExitCode, 0);
   EXPECT_FALSE(FileExists("Data/Data.qvs"));
   EXPECT_TRUE(B->CursorConfined);
-  EXPECT_EQ(Form1->Caption(), "Vorkhan Sarveth") << "the caption is not changed";
+  EXPECT_EQ(Form1->Caption(), "Vorkhan Sarveth 1.0") << "the caption is not changed";
   EXPECT_EQ(MenuScreen, 1);
 }
 

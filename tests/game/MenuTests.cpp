@@ -59,9 +59,9 @@ TEST_F(MenuTest, EveryScreenChangePlaysTheConfirmSoundAndAnyButtonPresses) {
   };
   const std::vector<Case> cases = {
       {0, {50, 180}, TMouseButton::mbLeft, 3},   {0, {590, 175}, TMouseButton::mbRight, 4},
-      {0, {185, 250}, TMouseButton::mbMiddle, 1}, {0, {625, 325}, TMouseButton::mbLeft, 2},
+      {0, {185, 250}, TMouseButton::mbMiddle, 1}, {0, {625, 325}, TMouseButton::mbExtra1, 2},
       {1, {37, 550}, TMouseButton::mbLeft, 0},    {2, {30, 554}, TMouseButton::mbRight, 0},
-      {3, {30, 535}, TMouseButton::mbLeft, 0},    {4, {20, 547}, TMouseButton::mbLeft, 0},
+      {3, {30, 535}, TMouseButton::mbExtra2, 0},  {4, {20, 547}, TMouseButton::mbLeft, 0},
   };
   for (const Case& c : cases) {
     MenuScreen = c.From;

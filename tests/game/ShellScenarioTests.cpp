@@ -74,7 +74,8 @@ TEST_F(ShellScenario, AnyButtonOnOkAcceptsAndCancelOverridesTheSendSpot) {
     uint8_t Run;
   };
   for (const Case& c : {Case{false, false, TMouseButton::mbRight, 1}, Case{true, true, TMouseButton::mbLeft, 0},
-                        Case{true, false, TMouseButton::mbMiddle, 1}}) {
+                        Case{true, false, TMouseButton::mbMiddle, 1}, Case{false, false, TMouseButton::mbExtra1, 1},
+                        Case{true, true, TMouseButton::mbExtra2, 0}}) {
     SCOPED_TRACE(std::to_string(c.ViaSend) + std::to_string(c.OnCancel));
     if (c.ViaSend) {
       MenuScreen = 4;

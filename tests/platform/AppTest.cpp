@@ -82,6 +82,31 @@ TEST_F(AppTest, TimersHearOfEveryActivationChangeEvenWhenDisabled) {
   EXPECT_EQ(log, (std::vector<std::string>{"deactivate 0", "activate"}));
 }
 
+TEST_F(AppTest, TheMainFormsWindowComesUpActiveAndTheTimersHearOfItOnce) {
+  std::vector<std::string> log;
+  TDXTimer timer;
+  timer.OnActivate = [&] { log.push_back("activate"); };
+  timer.OnDeactivate = [&] { log.push_back("deactivate"); };
+  timer.OnTimer = [&](int32_t) { log.push_back("frame"); };
+  Application().ProcessMessages();
+  EXPECT_EQ(log, std::vector<std::string>{"frame"}) << "no form, no window";
+  log.clear();
+  {
+    TDXForm form;
+    Application().ProcessMessages();
+    Application().ProcessMessages();
+    EXPECT_EQ(log, (std::vector<std::string>{"activate", "frame", "frame"}));
+  }
+  // A form whose application has already reported a change hears of no other.
+  log.clear();
+  TDXForm form;
+  B.PushActivate(false);
+  Application().ProcessMessages();
+  B.PushActivate(true);
+  Application().ProcessMessages();
+  EXPECT_EQ(log, (std::vector<std::string>{"deactivate", "activate", "frame"}));
+}
+
 TEST_F(AppTest, AnActiveOnlyTimerRestsWhileTheApplicationIsInactive) {
   TDXTimer activeOnly, always;
   always.ActiveOnly = false;
