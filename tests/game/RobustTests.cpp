@@ -192,8 +192,8 @@ TEST_F(Robust, MenuPicturesBrokenDuringAGameCloseWithTheNewBestSaved) {
 
 TEST_F(Robust, BestScoreQuestionWithoutItsPicturesClosesWithoutTheUploader) {
   struct Case {
-    int32_t Items;       // the play pictures the archive holds, 0: a truncated archive
-    std::string Named;   // what the one box names
+    int32_t Items;      // the play pictures the archive holds, 0: a truncated archive
+    std::string Named;  // what the one box names
   };
   for (const Case& c : {Case{0, "Data\\GGraphics.dxg"}, Case{29, "29"}, Case{31, "31"}}) {
     for (bool fromGame : {false, true}) {
