@@ -332,13 +332,16 @@ void ShowBestScoreDialog() {
   try {
     Form1->DXImageList1.Clear();
     Form1->DXImageList1.LoadFromFile("Data\\GGraphics.dxg");
+    // An archive that loads but lacks the box's pictures fails here: no half-made box is kept.
+    BestScoreBox = new TMessageBox(0);
+    BestScoreBox->SetBackground(31);
   } catch (const std::exception& e) {
+    delete BestScoreBox;
+    BestScoreBox = nullptr;
     // The question cannot be shown, so it was not answered: close without the uploader.
     CloseAfterError(e.what());
     return;
   }
-  BestScoreBox = new TMessageBox(0);
-  BestScoreBox->SetBackground(31);
   PlayMenuSound(6);
   BestScoreBox->SetActive(true);
   BestScoreBox->EnableCancel();

@@ -100,17 +100,10 @@ void TApplication::Dispatch(const TEvent& event) {
           MainForm->MouseTarget->OnMouseMove(event.Shift, event.X, event.Y);
         break;
       case K::Activate:
-      case K::Deactivate: {
-        // Every timer hears of it, ticking or not; a copy, as a handler may create or free timers.
-        const std::vector<TDXTimer*> timers = FTimers;
-        for (TDXTimer* t : timers) {
-          if (std::find(FTimers.begin(), FTimers.end(), t) == FTimers.end()) continue;
-          const auto& handler = event.Kind == K::Activate ? t->OnActivate : t->OnDeactivate;
-          if (handler) handler();
-          if (Terminated) break;
-        }
+      case K::Deactivate:
+        if (MainForm) MainForm->FActivationTold = true;
+        RaiseActivation(event.Kind == K::Activate);
         break;
-      }
       case K::Quit:
         if (MainForm)
           MainForm->Close();
@@ -123,7 +116,25 @@ void TApplication::Dispatch(const TEvent& event) {
   }
 }
 
+void TApplication::RaiseActivation(bool active) {
+  // Every timer hears of it, ticking or not; a copy, as a handler may create or free timers.
+  const std::vector<TDXTimer*> timers = FTimers;
+  for (TDXTimer* t : timers) {
+    if (std::find(FTimers.begin(), FTimers.end(), t) == FTimers.end()) continue;
+    const auto& handler = active ? t->OnActivate : t->OnDeactivate;
+    if (handler) handler();
+    if (Terminated) break;
+  }
+}
+
 bool TApplication::Idle() {
+  // The window comes up active, which the machine reports as no change: the loop's first run tells
+  // the timers that the application has become active.
+  if (MainForm && !MainForm->FActivationTold && Backend().ApplicationActive()) {
+    MainForm->FActivationTold = true;
+    RaiseActivation(true);
+    if (Terminated) return true;
+  }
   bool ticked = false;
   const std::vector<TDXTimer*> timers = FTimers;
   for (TDXTimer* t : timers) {
@@ -204,7 +215,9 @@ int32_t MessageBoxA(const std::string& text, const std::string& caption, uint32_
   return IDOK;
 }
 
-uint32_t GetTickCount() { return Backend().GetTickCount(); }
+// Counted from the program's start, not the machine's: seconds since the machine started, held in
+// single precision, step by 31.25 ms after a few days, and frames that short then measure 0.
+uint32_t GetTickCount() { return TicksSinceStart(); }
 
 void ShowCursor(bool show) { Backend().ShowSystemCursor(show); }
 

@@ -37,6 +37,8 @@ class TApplication {
   void UnregisterTimer(TDXTimer* timer);
 
  private:
+  // Tells every timer that the application became active (true) or lost activation.
+  void RaiseActivation(bool active);
   std::vector<TDXTimer*> FTimers;
 };
 
@@ -65,7 +67,9 @@ class TDXForm {
   void Close();
 
  private:
+  friend class TApplication;
   std::string FCaption;
+  bool FActivationTold = false;  // the timers have heard of the application's activation
 };
 
 // The idle-loop frame timer: with interval 0 it ticks whenever the message queue is empty.
@@ -98,7 +102,7 @@ constexpr int32_t SW_SHOWNORMAL = 1;
 
 // A message box owned by the application window; returns IDOK when closed.
 int32_t MessageBoxA(const std::string& text, const std::string& caption, uint32_t flags = MB_OK);
-// Milliseconds since the system started, wrapping at 2^32.
+// Milliseconds since the program started, wrapping at 2^32.
 [[nodiscard]] uint32_t GetTickCount();
 // Shows or hides the system pointer.
 void ShowCursor(bool show);

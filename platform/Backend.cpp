@@ -8,6 +8,9 @@ std::unique_ptr<TBackend>& Slot() {
   static auto* backend = new std::unique_ptr<TBackend>;
   return *backend;
 }
+
+// The machine's count when the backend was installed.
+uint32_t StartTicks = 0;
 }  // namespace
 
 TBackend& Backend() {
@@ -17,8 +20,11 @@ TBackend& Backend() {
 
 TBackend& SetBackend(std::unique_ptr<TBackend> backend) {
   Slot() = std::move(backend);
+  if (Slot()) StartTicks = Slot()->GetTickCount();
   return *Slot();
 }
+
+uint32_t TicksSinceStart() { return Backend().GetTickCount() - StartTicks; }
 
 bool HasBackend() { return Slot() != nullptr; }
 

@@ -3,6 +3,7 @@
 // pointer, keyboard, audio voices, message boxes and starting programs. SDL lives behind it only in
 // platform/backend/Sdl.*; the headless backend (platform/backend/Headless.*) drives tests.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,7 +33,9 @@ enum TVirtualKey : uint16_t {
   // Letters and digits use their upper-case ASCII code ('A' = 0x41, '0' = 0x30).
 };
 
-enum class TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
+// The extra buttons are the side buttons (back and forward) of many mice.
+enum class TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle, mbExtra1, mbExtra2 };
+inline constexpr size_t MouseButtonCount = 5;
 
 // The shift state of a mouse event: modifier keys and the mouse buttons held.
 struct TShiftState {
@@ -135,8 +138,10 @@ class TBackend {
 
 // The backend that the platform uses; set once by the program's main or a test.
 [[nodiscard]] TBackend& Backend();
-// Installs a backend (replacing any previous one) and returns it.
+// Installs a backend (replacing any previous one) and returns it; the program's clock starts here.
 TBackend& SetBackend(std::unique_ptr<TBackend> backend);
+// Milliseconds since the backend was installed, wrapping at 2^32.
+[[nodiscard]] uint32_t TicksSinceStart();
 [[nodiscard]] bool HasBackend();
 // Shuts the installed backend down (the end of a program's main).
 void ReleaseBackend();

@@ -69,7 +69,8 @@ void GameFrame(int32_t lagCount) {
     ScrollHalted = 0;
     ArrivalDone = 1;
   }
-  if (Sector1ClearedPending == 0 && GameCompletedPending != 0 && PlayerAboveTop()) {
+  // A ship destroyed on its way out is not brought back: the death wait restarts the game.
+  if (Sector1ClearedPending == 0 && GameCompletedPending != 0 && PlayerAboveTop() && Player->GetHull() > 0) {
     if (EndTimer >= 5) {
       EndTimer = 0;
       ReenterPlayer();

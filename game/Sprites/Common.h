@@ -23,13 +23,18 @@ inline constexpr int32_t ExplosionPicture = 16;
 // The engine's root sprite, the parent of every game sprite.
 [[nodiscard]] inline TSprite* Root() { return &Form1->DXSpriteEngine1.Engine; }
 
+// The clock's step in seconds: the shortest frame time a frame can measure above 0.
+inline constexpr float ClockStep = 0.001f;
+
 // Shows the explosion above the ships, at the frame time's speed, keeping the sprite's size.
 inline void StartExplosion(TImageSprite& s) {
   s.SetZ(s.GetZ() + 1);
   s.Image = &PlayPicture(ExplosionPicture);
   s.AnimCount = s.Image->PatternCount();
   s.AnimLooped = false;
-  s.AnimSpeed = FrameTime;
+  // A frame shorter than the clock's step measures 0, and at speed 0 the explosion would never end:
+  // it then runs as in the shortest frame measured.
+  s.AnimSpeed = FrameTime > 0 ? FrameTime : ClockStep;
   s.AnimPos = 0;
 }
 

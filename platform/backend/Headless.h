@@ -122,7 +122,7 @@ class THeadlessBackend : public TBackend {
   bool FAudioOpen = false;
   bool FRefuseStart = false;
   std::map<uint16_t, bool> FKeys;
-  bool FButtons[3] = {false, false, false};
+  bool FButtons[MouseButtonCount] = {};
   std::vector<TVoice> FVoices;
   int32_t FNextSound = 0;
   std::set<TSoundId> FLoaded;

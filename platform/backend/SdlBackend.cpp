@@ -93,6 +93,10 @@ std::optional<TMouseButton> Button(uint8_t sdlButton) {
       return TMouseButton::mbRight;
     case SDL_BUTTON_MIDDLE:
       return TMouseButton::mbMiddle;
+    case SDL_BUTTON_X1:
+      return TMouseButton::mbExtra1;
+    case SDL_BUTTON_X2:
+      return TMouseButton::mbExtra2;
     default:
       return std::nullopt;
   }
@@ -763,7 +767,7 @@ class TSdlBackend : public TBackend {
   bool FActive = true;
   bool FActiveQueued = true;
   std::array<bool, 256> FKeys{};
-  std::array<bool, 3> FButtons{};
+  std::array<bool, MouseButtonCount> FButtons{};
   uint32_t FHeld = 0;  // buttons held, as translated
   TPoint FCursor{400, 300};
 

@@ -110,7 +110,7 @@ status_of() {
 }
 # Clicks the main menu's Quit item.
 quit_from_menu() {
-  window 'Vorkhan Sarveth' >/dev/null || fail "no game window"
+  window 'Vorkhan Sarveth 1.0' >/dev/null || fail "no game window"
   sleep 2
   import -window root "$work/menu.png" 2>/dev/null || true
   local b
@@ -148,7 +148,7 @@ case_name=garbage-GGraphics.dxg
 dir=$(folder "$case_name")
 junk 7000 >"$dir/Data/GGraphics.dxg"
 launch "$dir" ./Starfray
-window 'Vorkhan Sarveth' >/dev/null || fail "no game window"
+window 'Vorkhan Sarveth 1.0' >/dev/null || fail "no game window"
 sleep 2
 click 115 192  # New game
 click 644 548  # Start

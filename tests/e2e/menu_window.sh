@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Starfray in a real window under Xvfb: the main menu shows its background, Options / Show FPS /
-# Back / Quit are clicked at screen coordinates, the program ends with status 0 and the score file
-# holds the new setting.
+# Starfray in a real window under Xvfb: the main menu shows its background, the title is the one
+# set at the start, Options / Show FPS / Back / Quit are clicked at screen coordinates (the first
+# two with the side buttons), the program ends with status 0 and the score file holds the new
+# setting.
 # Usage: menu_window.sh DIST_DIR BUILD_DIR
 set -euo pipefail
 dist=$(cd "${1:?usage: menu_window.sh DIST_DIR BUILD_DIR}" && pwd)
@@ -47,10 +48,14 @@ for region in 512x384+0+0 512x384+512+0 512x384+0+384 512x384+512+384; do
   (( part > 10 )) || fail "screen part $region is black ($part/1000)"
 done
 
-click 237 262  # Options
-click 706 421  # the Show FPS box
-click 185 563  # Back
-click 105 347  # Quit
+title=$(xdotool getwindowname "$e2e_window")
+[[ "$title" == "Vorkhan Sarveth 1.0" ]] || fail "the window's title is '$title' after the start"
+
+# Any button presses a spot, the side buttons (X's 8 and 9) too.
+click 237 262 8  # Options
+click 706 421 9  # the Show FPS box
+click 185 563    # Back
+click 105 347    # Quit
 
 status=0
 for _ in $(seq 100); do

@@ -117,6 +117,34 @@ TEST_F(InterpidTest, APlayerAboveGetsTheMirroredAngleButIsStillHit) {
   EXPECT_FALSE(Lit(185, 20));
 }
 
+TEST_F(InterpidTest, ABeamToThePlayerOnTheLeftReachesHim) {
+  struct Case {
+    TPoint Player;
+    TPoint Between;  // on the beam's way, about halfway
+    TPoint Mirror;   // the same point mirrored right of the ship's centre: never lit
+  };
+  const Case cases[] = {
+      {{35, 70}, {85, 70}, {185, 70}},     // straight left
+      {{35, 128}, {85, 99}, {185, 99}},    // 30 degrees below
+      {{35, 170}, {85, 120}, {185, 120}},  // 45 degrees below
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Player.X) + "," + std::to_string(c.Player.Y));
+    Engine().Clear();
+    Surface().Fill(0);
+    MakeHolding();
+    PlayerCenter = c.Player;
+    MovePass();
+    EXPECT_TRUE(BeamHitPlayer);
+    bool near = false;
+    for (int32_t dx = -1; dx <= 1; ++dx)
+      for (int32_t dy = -1; dy <= 1; ++dy) near = near || Lit(c.Between.X + dx, c.Between.Y + dy);
+    EXPECT_TRUE(near);
+    EXPECT_FALSE(Lit(c.Mirror.X, c.Mirror.Y));
+    BeamHitPlayer = false;
+  }
+}
+
 TEST_F(InterpidTest, TwoBeamMovesFromFullChargeLandOn253AndDropTo203) {
   SetFrameTime(0);
   auto* s = MakeHolding();

@@ -1,9 +1,13 @@
 // The game frame: the panel, its texts, the removal of a departed special ship and the four waits.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+
 #include "game/GButton.h"
 #include "game/Game.h"
 #include "game/Main.h"
+#include "game/Menu.h"
 #include "game/Sprites.h"
 #include "platform/App.h"
 #include "tests/game/GameFixture.h"
@@ -172,6 +176,49 @@ TEST_F(FrameTest, NewGameFiveSecondsAfterTheExplosionRests) {
   EXPECT_EQ(B->Texts[B->Texts.size() - 2].Text, "Score: 0");
 }
 
+TEST_F(FrameTest, AnExplosionStartedInAZeroTimeFrameStillRunsToItsEnd) {
+  // Frames closer together than the clock's step measure a frame time of exactly 0.
+  enum class TWho { Ship, Interpid, SupplyShip };
+  for (TWho who : {TWho::Ship, TWho::Interpid, TWho::SupplyShip}) {
+    SCOPED_TRACE(int(who));
+    StartAndFlyIn();
+    NoTexts();
+    if (who == TWho::Ship) {
+      FrameTime = 0;
+      Player->TakeDamage(100000);
+      EXPECT_TRUE(RunUntil([] { return Player->GetHull() > 0; }, 1200)) << "the new game starts";
+    } else {
+      SpawnSpecialShip(who == TWho::Interpid ? &TEnemyInterpidClass : &TFriendSupplyShipClass);
+      FrameTime = 0;
+      if (who == TWho::Interpid)
+        CurrentInterpid->TakeDamage(100000);
+      else
+        CurrentSupplyShip->TakeDamage(100000);
+      EXPECT_TRUE(RunUntil([] { return SpecialShip == 2 && ScrollHalted == 0; }, 1200)) << "it goes away";
+    }
+    EndGame();
+    ShowMainMenu();
+  }
+}
+
+TEST_F(FrameTest, FrameTimesStayFineAfterDaysOfMachineUptime) {
+  // Four days since the machine started: seconds since then in single precision step by 31.25 ms.
+  auto backend = std::make_unique<THeadlessBackend>();
+  backend->SetTickCount(4u * 24 * 3600 * 1000);
+  delete Form1;
+  Form1 = nullptr;
+  B = static_cast<THeadlessBackend*>(&SetBackend(std::move(backend)));
+  StartProgram();
+  int32_t off = 0;  // frames whose measured time is not the time that passed
+  for (int32_t i = 0; i < 120; ++i) {
+    const uint32_t ms = i % 3 == 2 ? 8 : 9;  // 120 frames a second
+    B->AdvanceTicks(ms);
+    Application().ProcessMessages();
+    if (std::abs(FrameTime - float(ms) * 0.001f) > 0.0005f) ++off;
+  }
+  EXPECT_EQ(off, 0);
+}
+
 TEST_F(FrameTest, WaitsKeepCountingWhileTheMenuIsOpen) {
   StartAndFlyIn();
   DieAndRest();
@@ -206,6 +253,37 @@ TEST_F(FrameTest, FirstSectorWarpOutReentersAfterFiveSeconds) {
   EXPECT_EQ(Player->X, 400 - Player->Width / 2);
   ASSERT_TRUE(RunUntil([] { return ArrivalDone != 0; }, 600));
   EXPECT_EQ(ScrollHalted, 0);
+}
+
+TEST_F(FrameTest, AShipDestroyedInTheFirstWarpOutIsNotReenteredButTheGameRestarts) {
+  // The death wait and the warp-out wait count the same EndTimer, one after the other in a
+  // frame: it reaches 5 either in the death wait's addition or in the warp-out wait's.
+  for (const float waited : {4.99f, 4.975f}) {
+    SCOPED_TRACE(waited);
+    StartAndFlyIn();
+    NoTexts();
+    Sector1ClearedPending = 0;
+    GameCompletedPending = 1;
+    Score = 120;
+    Player->SetWarp(true, false);
+    ASSERT_TRUE(RunUntil([] { return Player->Y + Player->Height <= 0; }, 600));
+    DieAndRest();
+    EndTimer = waited;
+    bool reentered = false;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+          if (Player->IsDestroyed() && Player->GetHull() > 0) reentered = true;
+          return Sector1ClearedPending != 0;  // a new game arms every text again
+        },
+        60));
+    EXPECT_FALSE(reentered);
+    EXPECT_FALSE(Player->IsDestroyed());
+    EXPECT_EQ(Score, 0);
+    EXPECT_EQ(BestScore, 120);
+    EndGame();
+    ShowMainMenu();
+    BestScore = 0;
+  }
 }
 
 TEST_F(FrameTest, EndOfGameWarpOutReturnsToTheMenu) {

@@ -144,27 +144,42 @@ TEST_F(LifecycleTest, ReenterPlayerPutsTheShipBelowRefilled) {
 }
 
 TEST_F(LifecycleTest, LosingActivationCancelsAPromptAndOpensTheMenu) {
+  struct Case {
+    std::string Key;
+    TGButton* const* Button;
+    int32_t Picture;  // the button's picture again
+  };
   StartAndFlyIn();
-  Type("t");
-  Frame();
-  ASSERT_EQ(Overlay, 1);
-  Type("90");
-  B->ClearRecords();
-  const int32_t torpedoes = Player->GetTorpedoes();
-  B->PushActivate(false);
-  Frame();
-  EXPECT_EQ(Overlay, 2);
-  EXPECT_EQ(Paused, 1);
-  EXPECT_EQ(TorpedoButton->Image, &Form1->DXImageList1.Items(21));
-  EXPECT_TRUE(Player->ControlsEnabled);
-  EXPECT_EQ(Player->GetTorpedoes(), torpedoes);
-  EXPECT_EQ(PlayedEffects(), std::vector<int32_t>{6});
+  for (const Case& c : {Case{"t", &TorpedoButton, 21}, Case{"r", &TransportButton, 23}}) {
+    SCOPED_TRACE(c.Key);
+    Type(c.Key);
+    Frame();
+    ASSERT_EQ(Overlay, 1);
+    ASSERT_FALSE(Player->ControlsEnabled);
+    Type("90");
+    B->ClearRecords();
+    const int32_t torpedoes = Player->GetTorpedoes();
+    const int32_t score = Score;
+    B->PushActivate(false);
+    Frame();
+    EXPECT_EQ(Overlay, 2);
+    EXPECT_EQ(Paused, 1);
+    EXPECT_EQ((*c.Button)->Image, &Form1->DXImageList1.Items(c.Picture));
+    EXPECT_TRUE(Player->ControlsEnabled);
+    EXPECT_EQ(Player->GetTorpedoes(), torpedoes);
+    EXPECT_EQ(Score, score);
+    EXPECT_EQ(PlayedEffects(), std::vector<int32_t>{6});
 
-  // With the menu already open nothing more happens.
-  B->ClearRecords();
-  PauseGame();
-  EXPECT_EQ(Overlay, 2);
-  EXPECT_TRUE(PlayedEffects().empty());
+    // With the menu already open nothing more happens.
+    B->ClearRecords();
+    PauseGame();
+    EXPECT_EQ(Overlay, 2);
+    EXPECT_TRUE(PlayedEffects().empty());
+    ToggleGameMenu();  // closed again for the next prompt
+    B->PushActivate(true);
+    Frame();
+    ASSERT_EQ(Overlay, 0);
+  }
 }
 
 TEST_F(LifecycleTest, LosingActivationLeavesAnInformationBoxOpen) {

@@ -108,6 +108,37 @@ TEST_F(ScheduleTest, TextsWaitWhileAPromptIsOpenButShipsStillCome) {
   EXPECT_EQ(Paused, 1);
 }
 
+TEST_F(ScheduleTest, EachIntroductionOpensAtItsDistanceAndNotBefore) {
+  struct Case {
+    long double Threshold;
+    uint8_t* Pending;
+    const char* Title;
+  };
+  const Case cases[] = {
+      {300, &ShuttleIntroPending, "Federation Shuttle"},      {950, &DefiantIntroPending, "Federation Defiant"},
+      {17350, &AkiraIntroPending, "Federation Akira"},        {4350, &InterpidIntroPending, "Federation Interpid"},
+      {3850, &SupplyIntroPending, "Cardassian supply ship"},
+  };
+  NextSpawnRow = 776;  // no ships: only the texts are looked at
+  NextSpecialRow = 16;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Title);
+    *c.Pending = 1;
+    Distance = c.Threshold - 0.01L;
+    RunSchedule();
+    EXPECT_EQ(Overlay, 0);
+    EXPECT_EQ(*c.Pending, 1);
+    Distance = c.Threshold;
+    RunSchedule();
+    ASSERT_EQ(Overlay, 1);
+    EXPECT_EQ(GameBox->Lines[0].Text, c.Title);
+    EXPECT_EQ(*c.Pending, 0);
+    EXPECT_EQ(Paused, 1);
+    GameBox->KeyPress(13);
+    HandleGameBox();
+  }
+}
+
 TEST_F(ScheduleTest, BothSectorTextsCrossedInOneAdvance) {
   NextSpawnRow = 776;
   NextSpecialRow = 16;

@@ -39,6 +39,8 @@ TEST_F(MainTest, StartUpPreparesTheFormAndEntersTheMenu) {
   EXPECT_TRUE(Form1->DXTimer1.Enabled);
   EXPECT_TRUE(B->Boxes.empty());
   EXPECT_FALSE(Application().Terminated);
+  Frame();
+  EXPECT_EQ(Form1->Caption(), "Vorkhan Sarveth 1.0") << "the window came up active";
 }
 
 TEST_F(MainTest, PointerRectangleHalvesTowardZero) {
@@ -97,12 +99,13 @@ TEST_F(MainTest, WithoutASoundDeviceTheGameRunsSilently) {
 
 TEST_F(MainTest, FirstFrameSetsFpsToOneAndFramesASixtiethApartCountSixtyOne) {
   StartProgram();
-  B->SetTickCount(5000);
+  const uint32_t start = B->GetTickCount() - GetTickCount();  // the machine's count at the program's start
+  B->SetTickCount(start + 5000);
   Form1->UpdateFrameTime();
   EXPECT_EQ(Fps, 1);
-  EXPECT_FLOAT_EQ(FrameTime, 5.0f) << "the first frame covers the whole time since the system started";
+  EXPECT_FLOAT_EQ(FrameTime, 5.0f) << "the first frame covers the whole time since the program started";
   for (int i = 1; i <= 61; ++i) {
-    B->SetTickCount(5000 + uint32_t((i * 1000 + 30) / 60));
+    B->SetTickCount(start + 5000 + uint32_t((i * 1000 + 30) / 60));
     Form1->UpdateFrameTime();
     if (i == 60) {
       EXPECT_EQ(Fps, 1) << "exactly one second has not closed the window";
@@ -242,7 +245,7 @@ TEST_F(MainTest, LosingActivationWithVSyncOffEndsAtOnceWithoutSaving) {
   EXPECT_EQ(Form1->ExitCode, 0);
   EXPECT_FALSE(FileExists("Data/Data.qvs"));
   EXPECT_TRUE(B->CursorConfined);
-  EXPECT_EQ(Form1->Caption(), "Vorkhan Sarveth") << "the caption is not changed";
+  EXPECT_EQ(Form1->Caption(), "Vorkhan Sarveth 1.0") << "the caption is not changed";
   EXPECT_EQ(MenuScreen, 1);
 }
 

@@ -59,9 +59,9 @@ TEST_F(MenuTest, EveryScreenChangePlaysTheConfirmSoundAndAnyButtonPresses) {
   };
   const std::vector<Case> cases = {
       {0, {50, 180}, TMouseButton::mbLeft, 3},   {0, {590, 175}, TMouseButton::mbRight, 4},
-      {0, {185, 250}, TMouseButton::mbMiddle, 1}, {0, {625, 325}, TMouseButton::mbLeft, 2},
+      {0, {185, 250}, TMouseButton::mbMiddle, 1}, {0, {625, 325}, TMouseButton::mbExtra1, 2},
       {1, {37, 550}, TMouseButton::mbLeft, 0},    {2, {30, 554}, TMouseButton::mbRight, 0},
-      {3, {30, 535}, TMouseButton::mbLeft, 0},    {4, {20, 547}, TMouseButton::mbLeft, 0},
+      {3, {30, 535}, TMouseButton::mbExtra2, 0},  {4, {20, 547}, TMouseButton::mbLeft, 0},
   };
   for (const Case& c : cases) {
     MenuScreen = c.From;
@@ -87,6 +87,27 @@ TEST_F(MenuTest, PressesDoNotMoveTheHoverAndTheHighlightStaysUntilThePointerMove
   EXPECT_EQ(ScreenAt(369, 252), Shown(2, MenuSalt)) << "the options highlight is drawn at its place";
   EXPECT_EQ(ScreenAt(0, 0), Shown(7, MenuSalt));
   EXPECT_EQ(ScreenAt(799, 599), Shown(7, MenuSalt)) << "the background drawn at x -10 covers the surface";
+}
+
+TEST_F(MenuTest, EachHoveredItemShowsItsHighlightAtItsPlace) {
+  struct Case {
+    TPoint Spot;  // a point of the item's spot
+    int32_t Picture;
+    TPoint At;  // the highlight's top-left corner
+  };
+  const Case cases[] = {
+      {{60, 190}, 0, {251, 182}},  {{600, 185}, 1, {459, 177}}, {{200, 260}, 2, {369, 252}},
+      {{50, 345}, 3, {225, 336}},  {{630, 335}, 4, {537, 329}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Picture);
+    B->PushMouseMove(c.Spot.X, c.Spot.Y);
+    Frame();
+    EXPECT_EQ(ScreenAt(c.At.X, c.At.Y), Shown(c.Picture, MenuSalt));
+    EXPECT_EQ(ScreenAt(c.At.X + 39, c.At.Y + 19), Shown(c.Picture, MenuSalt));
+    EXPECT_EQ(ScreenAt(c.At.X - 1, c.At.Y), Shown(7, MenuSalt));
+    EXPECT_EQ(ScreenAt(c.At.X, c.At.Y - 1), Shown(7, MenuSalt));
+  }
 }
 
 TEST_F(MenuTest, OtherScreensMakeThePointerHotOverTheirSpotsOnly) {

@@ -191,28 +191,39 @@ TEST_F(Robust, MenuPicturesBrokenDuringAGameCloseWithTheNewBestSaved) {
 }
 
 TEST_F(Robust, BestScoreQuestionWithoutItsPicturesClosesWithoutTheUploader) {
-  for (bool fromGame : {false, true}) {
-    SCOPED_TRACE(fromGame ? "in-game exit" : "menu quit");
-    Restart();
-    StartProgram();
-    if (fromGame) {
-      StartAndFlyIn();
-      Score = 910;
-      Damage("Data/GGraphics.dxg", TDamage::Truncated);
-      B->ClearRecords();
-      OpenInGameMenuAndClick(300, 325);  // exit
-    } else {
-      NewBestScore = 1;
-      BestScore = 910;
-      RunUploader = 1;  // the best-score screen's send spot asked for it
-      Damage("Data/GGraphics.dxg", TDamage::Truncated);
-      B->ClearRecords();
-      Click(60, 340);  // Quit
-      Frame();
+  struct Case {
+    int32_t Items;      // the play pictures the archive holds, 0: a truncated archive
+    std::string Named;  // what the one box names
+  };
+  for (const Case& c : {Case{0, "Data\\GGraphics.dxg"}, Case{29, "29"}, Case{31, "31"}}) {
+    for (bool fromGame : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.Items) + (fromGame ? " in-game exit" : " menu quit"));
+      Restart();
+      StartProgram();
+      const auto spoil = [&] {
+        if (c.Items > 0)
+          WritePlayPictures(c.Items);
+        else
+          Damage("Data/GGraphics.dxg", TDamage::Truncated);
+        B->ClearRecords();
+      };
+      if (fromGame) {
+        StartAndFlyIn();
+        Score = 910;
+        spoil();
+        OpenInGameMenuAndClick(300, 325);  // exit
+      } else {
+        NewBestScore = 1;
+        BestScore = 910;
+        RunUploader = 1;  // the best-score screen's send spot asked for it
+        spoil();
+        Click(60, 340);  // Quit
+        Frame();
+      }
+      ExpectClosedAfterOneBox(c.Named);
+      EXPECT_EQ(StoredBest(ReadBytes("Data/Data.qvs")), 910);
+      EXPECT_EQ(BestScoreBox, nullptr);
     }
-    ExpectClosedAfterOneBox("Data\\GGraphics.dxg");
-    EXPECT_EQ(StoredBest(ReadBytes("Data/Data.qvs")), 910);
-    EXPECT_EQ(BestScoreBox, nullptr);
   }
 }
 

@@ -66,6 +66,38 @@ TEST_F(ShellScenario, QuitWithANewBestAsksAndEnterSendsTheScore) {
   EXPECT_EQ(file[28] | (file[29] << 8), 4200);
 }
 
+TEST_F(ShellScenario, TheQuestionsTextsAndButtonsStandWhereTheyBelong) {
+  QuitFromTheMenu();
+  const TMessageBox& box = *BestScoreBox;
+  ASSERT_GE(box.Lines.size(), 3u);
+  EXPECT_EQ(box.Lines[0].Text, "Best score");
+  EXPECT_TRUE(box.Lines[0].Bold);
+  EXPECT_EQ(box.Lines[1].Text, "");
+  EXPECT_EQ(box.Lines[1].Size, 15) << "the gap under the title";
+  std::string body;
+  for (size_t i = 2; i < box.Lines.size(); ++i) {
+    const TLine& line = box.Lines[i];
+    body += line.Text;
+    EXPECT_FALSE(line.Bold) << i;
+    EXPECT_EQ(line.Size, 10) << i;
+  }
+  EXPECT_EQ(body,
+            "Congratulations, you have done your best score. Do you want to send it to Quillvane online score "
+            "database? If yes, press enter or OK button, otherwise click on Cancel.");
+  for (const TLine& line : box.Lines) {
+    if (!line.Text.empty()) {
+      EXPECT_EQ(line.Color, 3355392u) << line.Text;
+    }
+  }
+  // OK 85 and Cancel 150 pixels left of the right edge, both 40 above the bottom edge.
+  const int32_t right = box.Left + SmallBoxSize.X, bottom = box.Top + SmallBoxSize.Y;
+  EXPECT_EQ(box.OkButton->Bounds, Rect(right - 85, bottom - 40, right - 85 + OkSize.X, bottom - 40 + OkSize.Y));
+  EXPECT_EQ(box.CancelButton->Bounds,
+            Rect(right - 150, bottom - 40, right - 150 + CancelSize.X, bottom - 40 + CancelSize.Y));
+  EXPECT_EQ(ScreenAt(right - 150, bottom - 40), Shown(30, PlaySalt));
+  EXPECT_EQ(ScreenAt(right - 151, bottom - 40), Shown(31, PlaySalt));
+}
+
 TEST_F(ShellScenario, AnyButtonOnOkAcceptsAndCancelOverridesTheSendSpot) {
   struct Case {
     bool ViaSend;
@@ -74,7 +106,8 @@ TEST_F(ShellScenario, AnyButtonOnOkAcceptsAndCancelOverridesTheSendSpot) {
     uint8_t Run;
   };
   for (const Case& c : {Case{false, false, TMouseButton::mbRight, 1}, Case{true, true, TMouseButton::mbLeft, 0},
-                        Case{true, false, TMouseButton::mbMiddle, 1}}) {
+                        Case{true, false, TMouseButton::mbMiddle, 1}, Case{false, false, TMouseButton::mbExtra1, 1},
+                        Case{true, true, TMouseButton::mbExtra2, 0}}) {
     SCOPED_TRACE(std::to_string(c.ViaSend) + std::to_string(c.OnCancel));
     if (c.ViaSend) {
       MenuScreen = 4;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,31 @@ TEST_F(AppTest, TimersHearOfEveryActivationChangeEvenWhenDisabled) {
   B.PushActivate(true);
   Application().ProcessMessages();
   EXPECT_EQ(log, (std::vector<std::string>{"deactivate 0", "activate"}));
+}
+
+TEST_F(AppTest, TheMainFormsWindowComesUpActiveAndTheTimersHearOfItOnce) {
+  std::vector<std::string> log;
+  TDXTimer timer;
+  timer.OnActivate = [&] { log.push_back("activate"); };
+  timer.OnDeactivate = [&] { log.push_back("deactivate"); };
+  timer.OnTimer = [&](int32_t) { log.push_back("frame"); };
+  Application().ProcessMessages();
+  EXPECT_EQ(log, std::vector<std::string>{"frame"}) << "no form, no window";
+  log.clear();
+  {
+    TDXForm form;
+    Application().ProcessMessages();
+    Application().ProcessMessages();
+    EXPECT_EQ(log, (std::vector<std::string>{"activate", "frame", "frame"}));
+  }
+  // A form whose application has already reported a change hears of no other.
+  log.clear();
+  TDXForm form;
+  B.PushActivate(false);
+  Application().ProcessMessages();
+  B.PushActivate(true);
+  Application().ProcessMessages();
+  EXPECT_EQ(log, (std::vector<std::string>{"deactivate", "activate", "frame"}));
 }
 
 TEST_F(AppTest, AnActiveOnlyTimerRestsWhileTheApplicationIsInactive) {
@@ -188,11 +214,21 @@ TEST_F(AppTest, CaptionAndPointerServicesGoToTheBackend) {
   B.PushMouseMove(123, 456);
   Application().ProcessMessages();
   EXPECT_EQ(ScreenToClient(GetCursorPos()), (TPoint{123, 456}));
-  B.SetTickCount(4242);
-  EXPECT_EQ(GetTickCount(), 4242u);
   EXPECT_EQ(MessageBoxA("Cannot minimalize", "Vorkhan Sarveth: Error", MB_OK), IDOK);
   ASSERT_EQ(B.Boxes.size(), 1u);
   EXPECT_EQ(B.Boxes[0].Caption, "Vorkhan Sarveth: Error");
+}
+
+TEST_F(AppTest, TheTickCountStartsWithTheProgramNotTheMachine) {
+  // Installed four days and a little before the machine's count wraps.
+  for (const uint32_t machine : {uint32_t(4) * 24 * 3600 * 1000, uint32_t(0xFFFFFF00u)}) {
+    auto backend = std::make_unique<THeadlessBackend>();
+    backend->SetTickCount(machine);
+    auto& b = static_cast<THeadlessBackend&>(SetBackend(std::move(backend)));
+    EXPECT_EQ(GetTickCount(), 0u) << machine;
+    b.AdvanceTicks(0x1234);
+    EXPECT_EQ(GetTickCount(), 0x1234u) << machine;
+  }
 }
 
 TEST_F(AppTest, TheScreenIsTheDesktopUntilAFullScreenSurfaceStarts) {

@@ -73,11 +73,12 @@ e2e_wait_window() {
 # The game's surface fills the 1024x768 screen: a surface coordinate is the screen's times 1.28.
 scr() { echo $(( ($1 * 128 + 50) / 100 )); }
 
-# Clicks the surface point X Y, with time for the frame to see the pointer first and the press after.
+# Clicks the surface point X Y (with X's button BUTTON, 1 the left one when not given), with time
+# for the frame to see the pointer first and the press after.
 click() {
   xdotool mousemove "$(scr "$1")" "$(scr "$2")"
   sleep 0.3
-  xdotool click 1
+  xdotool click "${3:-1}"
   sleep 0.5
 }
 
