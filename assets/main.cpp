@@ -13,6 +13,7 @@
 #include "assets/Type.h"
 #include "platform/Archive.h"
 #include "platform/Text.h"
+#include "platform/backend/TtfGlyphs.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
     const std::string source = CursorSource(archive::WritePictures(Records(pointer)));
     art::WriteFile(cursor, std::vector<uint8_t>(source.begin(), source.end()));
     if (!sheets.empty()) {
+      UseTtfGlyphs();  // the scenes write their texts through the canvas
       art::WriteFile(sheets + "/play-ships.png", art::ContactSheet({play.begin(), play.begin() + 11}, 3, 3.0f));
       art::WriteFile(sheets + "/play-effects.png", art::ContactSheet({play.begin() + 11, play.begin() + 17}, 6, 3.0f, 11));
       art::WriteFile(sheets + "/play-buttons.png", art::ContactSheet({play.begin() + 17, play.begin() + 31}, 4, 2.0f, 17));

@@ -17,6 +17,7 @@
 #include "game/Sprites.h"
 #include "platform/App.h"
 #include "platform/backend/Headless.h"
+#include "platform/backend/TtfGlyphs.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ double PeakRssMb() {
 bool StartBusyGame(std::vector<TPlaced>& placed) {
   std::filesystem::current_path(std::filesystem::path(STARFRAY_DATA_DIR).parent_path());
   THeadlessBackend& backend = UseHeadlessBackend();
+  UseTtfGlyphs();
   backend.SetNoAudio(true);
   Application().Title = "Vorkhan Sarveth";
   Form1 = new TForm1;

@@ -11,11 +11,13 @@
 #include "game/Main.h"
 #include "platform/App.h"
 #include "platform/backend/Headless.h"
+#include "platform/backend/TtfGlyphs.h"
 
 namespace {
 
 void BM_StartupToFirstMenuFrame(benchmark::State& state) {
   std::filesystem::current_path(std::filesystem::path(STARFRAY_DATA_DIR).parent_path());
+  UseTtfGlyphs();
   std::vector<double> millis;
   for (auto _ : state) {
     // A fresh backend and no settings file, as on a first run.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Text.h"
+#include "platform/backend/TtfGlyphs.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ class TMedianReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  UseTtfGlyphs();
   TMedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto cached = reporter.Medians.find("BM_CanvasTextOutCached");

@@ -1,4 +1,4 @@
-// The program's main block: the SDL backend, the application and the main form.
+// The program's main block: the real backend, the installed fonts, the application and the main form.
 #include <malloc.h>
 
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include "platform/App.h"
 #include "platform/Preload.h"
 #include "platform/backend/Sdl.h"
+#include "platform/backend/TtfGlyphs.h"
 
 int main() {
   // Archives, pictures and surfaces come and go whole when the menu and the game swap their
@@ -15,6 +16,7 @@ int main() {
   // resident in it.
   mallopt(M_MMAP_THRESHOLD, 256 << 10);
   PrepareSdlEnvironment();
+  UseTtfGlyphs();
   // What the form loads first is read while the display starts.
   PreloadWaves(SoundArchiveName);
   PreloadWaves(MusicArchiveName);

@@ -1,7 +1,10 @@
 #pragma once
 // The one seam between the platform layer and a real or simulated machine: display, events, clock,
-// pointer, keyboard, audio voices, message boxes and starting programs. SDL lives behind it only in
-// platform/backend/Sdl.*; the headless backend (platform/backend/Headless.*) drives tests.
+// pointer, keyboard, audio voices, message boxes and starting programs. The core platform target
+// neither includes nor links SDL, SDL_ttf, SDL_mixer or fontconfig: SDL lives behind this seam in
+// platform/backend/Sdl* (platform_sdl), font files and glyphs behind platform/Glyphs.h in
+// platform/backend/TtfGlyphs.* (platform_glyphs); the headless backend (platform/backend/Headless.*)
+// drives tests.
 
 #include <cstddef>
 #include <cstdint>

@@ -11,7 +11,8 @@
 
 enum class TBrushStyle { bsSolid, bsClear };
 
-// The font of a canvas. Names resolve through fontconfig ("Verdana", "Courier New", "MS Sans Serif").
+// The font of a canvas. Names ("Verdana", "Courier New", "MS Sans Serif") resolve to installed fonts
+// through the glyph rasteriser (platform/Glyphs.h).
 struct TFont {
   std::string Name = "MS Sans Serif";
   int32_t Size = 8;  // points at 96 dpi
@@ -54,7 +55,8 @@ class TCanvas {
   TSurface* FSurface;
 };
 
-// Resolves a font name to a font file through fontconfig; empty when nothing is installed.
+// Resolves a font name to a font file through the glyph rasteriser; empty when no font or no
+// rasteriser is installed.
 [[nodiscard]] std::string ResolveFontFile(const std::string& name, bool bold);
 
 // Called for every TextOut (the headless backend records them); empty by default.
