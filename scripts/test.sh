@@ -9,7 +9,10 @@ werror=-DSTARFRAY_WERROR=$([[ "${STARFRAY_WERROR:-1}" == 0 ]] && echo OFF || ech
 build="$root/build" flags=(-DCMAKE_BUILD_TYPE=Release "$werror")
 if [[ "${STARFRAY_SANITIZE:-0}" == 1 ]]; then
   build="$root/build-asan" flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTARFRAY_SANITIZE=ON -DSTARFRAY_BENCH=OFF "$werror")
-  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  # Leaks fail the tests; tests/lsan.supp names the few that third-party libraries keep on purpose.
+  export ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:abort_on_error=1 \
+    LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
 cmake -S "$root" -B "$build" -G Ninja "${flags[@]}"
 cmake --build "$build"
