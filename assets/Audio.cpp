@@ -363,17 +363,23 @@ std::vector<float> Piece() {
 }  // namespace
 
 std::vector<archive::TWaveRecord> Effects() {
-  return {Wave("Phaser", Phaser()),
-          Wave("TorpedoLaunch", Launch()),
-          Wave("Transport", Transport()),
-          Wave("Explosion", Blast()),
-          Wave("Toggle", Toggle()),
-          Wave("Spare", Blip(0.18, 880, 660, 18, 0.4)),
-          Wave("Open", Chime({659.25, 987.77}, 0.07, 0.55, 0.5f)),
-          Wave("Close", Chime({987.77, 659.25}, 0.06, 0.45, 0.45f)),
-          Wave("Warp", Warp())};
+  TCatalogued<archive::TWaveRecord> out("Sound.dxw", effect::Count);
+  out.Put(effect::Phaser, Wave("Phaser", Phaser()));
+  out.Put(effect::TorpedoLaunch, Wave("TorpedoLaunch", Launch()));
+  out.Put(effect::Transport, Wave("Transport", Transport()));
+  out.Put(effect::Explosion, Wave("Explosion", Blast()));
+  out.Put(effect::Toggle, Wave("Toggle", Toggle()));
+  out.Put(effect::Spare, Wave("Spare", Blip(0.18, 880, 660, 18, 0.4)));
+  out.Put(effect::Open, Wave("Open", Chime({659.25, 987.77}, 0.07, 0.55, 0.5f)));
+  out.Put(effect::Close, Wave("Close", Chime({987.77, 659.25}, 0.06, 0.45, 0.45f)));
+  out.Put(effect::Warp, Wave("Warp", Warp()));
+  return out.Take();
 }
 
-std::vector<archive::TWaveRecord> Music() { return {Wave("Space", Piece(), true)}; }
+std::vector<archive::TWaveRecord> Music() {
+  TCatalogued<archive::TWaveRecord> out("Music.dxw", music::Count);
+  out.Put(music::Space, Wave("Space", Piece(), true));
+  return out.Take();
+}
 
 }  // namespace art

@@ -236,9 +236,8 @@ std::vector<uint8_t> EncodePng(const TRgb8& img) {
 }
 
 std::vector<uint8_t> EncodeWav(const std::vector<float>& samples, int rate) {
-  std::vector<uint8_t> o;
   const uint32_t dataBytes = uint32_t(samples.size() * 2);
-  o.insert(o.end(), {'R', 'I', 'F', 'F'});
+  std::vector<uint8_t> o{'R', 'I', 'F', 'F'};
   Put32(o, 36 + dataBytes);
   o.insert(o.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
   Put32(o, 16);

@@ -336,23 +336,27 @@ TImage CheckBox(bool on) {
 }  // namespace
 
 std::vector<TBuilt> MenuPictures() {
-  std::vector<TBuilt> out;
-  out.push_back(StoreKeyed("HighlightNewGame", Highlight(true)));
-  out.push_back(StoreKeyed("HighlightBestScore", Highlight(false)));
-  out.push_back(StoreKeyed("HighlightOptions", Highlight(true)));
-  out.push_back(StoreKeyed("HighlightQuit", Highlight(true)));
-  out.push_back(StoreKeyed("HighlightInfo", Highlight(false)));
-  out.push_back(StoreKeyed("CheckOff", CheckBox(false)));
-  out.push_back(StoreKeyed("CheckOn", CheckBox(true)));
-  // The backgrounds are independent of each other: drawn side by side, stored in index order.
-  std::vector<std::future<TBuilt>> screens;
-  screens.push_back(std::async(std::launch::async, [] { return StoreJpeg("MainScreen", MainScreen()); }));
-  screens.push_back(std::async(std::launch::async, [] { return StoreJpeg("OptionsScreen", OptionsScreen()); }));
-  screens.push_back(std::async(std::launch::async, [] { return StoreJpeg("BestScoreScreen", BestScoreScreen()); }));
-  screens.push_back(std::async(std::launch::async, [] { return StoreJpeg("InfoScreen", InfoScreen()); }));
-  screens.push_back(std::async(std::launch::async, [] { return StoreJpeg("NewGameScreen", NewGameScreen()); }));
-  for (auto& s : screens) out.push_back(s.get());
-  return out;
+  TCatalogued<TBuilt> out("MGraphics.dxg", menu::Count);
+  out.Put(menu::HighlightNewGame, StoreKeyed("HighlightNewGame", Highlight(true)));
+  out.Put(menu::HighlightBestScore, StoreKeyed("HighlightBestScore", Highlight(false)));
+  out.Put(menu::HighlightOptions, StoreKeyed("HighlightOptions", Highlight(true)));
+  out.Put(menu::HighlightQuit, StoreKeyed("HighlightQuit", Highlight(true)));
+  out.Put(menu::HighlightInfo, StoreKeyed("HighlightInfo", Highlight(false)));
+  out.Put(menu::CheckOff, StoreKeyed("CheckOff", CheckBox(false)));
+  out.Put(menu::CheckOn, StoreKeyed("CheckOn", CheckBox(true)));
+  // The backgrounds are independent of each other: drawn side by side.
+  auto screen = [&out](int32_t index, const char* name, TImage (*draw)()) {
+    return std::async(std::launch::async, [&out, index, name, draw] { out.Put(index, StoreJpeg(name, draw())); });
+  };
+  std::future<void> screens[] = {
+      screen(menu::MainScreen, "MainScreen", MainScreen),
+      screen(menu::OptionsScreen, "OptionsScreen", OptionsScreen),
+      screen(menu::BestScoreScreen, "BestScoreScreen", BestScoreScreen),
+      screen(menu::InfoScreen, "InfoScreen", InfoScreen),
+      screen(menu::NewGameScreen, "NewGameScreen", NewGameScreen),
+  };
+  for (auto& s : screens) s.get();
+  return out.Take();
 }
 
 }  // namespace art

@@ -1,5 +1,5 @@
 // The cockpit: panel pieces, bar fills, the panel buttons, the text boxes with their OK and Cancel
-// buttons, and the in-game menu with its four buttons (play pictures 17..53).
+// buttons, and the in-game menu with its four buttons (play::CloakOn .. play::Emblem).
 #include <cmath>
 
 #include "assets/Draft.h"
@@ -267,48 +267,51 @@ TImage GameMenu() {
 
 }  // namespace
 
-void PanelPictures(std::vector<TBuilt>& out) {
+void PanelPictures(TCatalogued<TBuilt>& out) {
   const TButtonLook off{Rgb(60, 220, 190), false, true};
   auto lit = [](TRgba accent) { return TButtonLook{accent, true, true}; };
   auto idle = [](TRgba accent) { return TButtonLook{accent, false, true}; };
   const TRgba teal = Rgb(60, 230, 200), orange = Rgb(255, 120, 50), red = Rgb(255, 70, 40), gold = Rgb(255, 196, 80),
               warp = Rgb(255, 226, 130);
   (void)off;
-  out.push_back(StoreKeyed("CloakOn", Button(80, 19, "CLOAK", lit(teal), SmallLabel)));
-  out.push_back(StoreKeyed("CloakOff", Button(80, 19, "CLOAK", idle(teal), SmallLabel)));
-  out.push_back(StoreKeyed("ShieldsOn", Button(80, 19, "SHIELDS", lit(orange), SmallLabel)));
-  out.push_back(StoreKeyed("ShieldsOff", Button(80, 19, "SHIELDS", idle(orange), SmallLabel)));
-  out.push_back(StoreKeyed("Torpedo", Button(170, 36, "PHOTON TORPEDO", idle(red))));
-  out.push_back(StoreKeyed("TorpedoOpen", Button(170, 36, "PHOTON TORPEDO", lit(red))));
-  out.push_back(StoreKeyed("Transport", Button(170, 36, "TRANSPORT", idle(gold))));
-  out.push_back(StoreKeyed("TransportOpen", Button(170, 36, "TRANSPORT", lit(gold))));
-  out.push_back(StoreKeyed("GameMenu", Button(100, 38, "MENU", idle(Rgb(255, 150, 90)))));
-  out.push_back(StoreKeyed("GameMenuOpen", Button(100, 38, "MENU", lit(Rgb(255, 150, 90)))));
-  out.push_back(StoreKeyed("WarpArmed", Button(138, 26, "WARP READY", lit(warp))));
-  out.push_back(StoreKeyed("WarpIdle", Button(138, 26, "WARP", TButtonLook{Rgb(120, 110, 90), false, true})));
-  out.push_back(StoreKeyed("Ok", Button(60, 26, "OK", TButtonLook{Rgb(255, 200, 120), true, false})));
-  out.push_back(StoreKeyed("Cancel", Button(60, 26, "Cancel", TButtonLook{Rgb(150, 150, 160), false, false})));
-  out.push_back(StoreKeyed("BoxSmall", Box(300, 252, 41)));
-  out.push_back(StoreKeyed("BoxLarge", Box(500, 360, 43)));
-  out.push_back(StoreKeyed("HudPlate", HudPlate()));
-  out.push_back(StoreKeyed("HudCrest", HudCrest()));
-  out.push_back(StoreKeyed("TopRight", TopRight()));
-  out.push_back(StoreOpaque("RightRail", RightRail()));
-  out.push_back(StoreKeyed("BottomPanel", BottomPanel()));
-  out.push_back(StoreKeyed("EnergyFrame", BarFrame()));
-  out.push_back(StoreKeyed("ShieldFrame", BarFrame()));
-  out.push_back(StoreKeyed("HullFrame", HullFrame()));
-  out.push_back(StoreOpaque("EnergyFill", BarFill(Rgb(150, 70, 0), Rgb(255, 210, 80), false)));
-  out.push_back(StoreOpaque("ShieldFill", BarFill(Rgb(0, 60, 150), Rgb(110, 210, 255), false)));
-  out.push_back(StoreOpaque("HullFill", BarFill(Rgb(120, 10, 10), Rgb(255, 90, 60), true)));
-  out.push_back(StoreKeyed("GameMenuPanel", GameMenu()));
+  out.Put(play::CloakOn, StoreKeyed("CloakOn", Button(80, 19, "CLOAK", lit(teal), SmallLabel)));
+  out.Put(play::CloakOff, StoreKeyed("CloakOff", Button(80, 19, "CLOAK", idle(teal), SmallLabel)));
+  out.Put(play::ShieldsOn, StoreKeyed("ShieldsOn", Button(80, 19, "SHIELDS", lit(orange), SmallLabel)));
+  out.Put(play::ShieldsOff, StoreKeyed("ShieldsOff", Button(80, 19, "SHIELDS", idle(orange), SmallLabel)));
+  out.Put(play::Torpedo, StoreKeyed("Torpedo", Button(170, 36, "PHOTON TORPEDO", idle(red))));
+  out.Put(play::TorpedoOpen, StoreKeyed("TorpedoOpen", Button(170, 36, "PHOTON TORPEDO", lit(red))));
+  out.Put(play::Transport, StoreKeyed("Transport", Button(170, 36, "TRANSPORT", idle(gold))));
+  out.Put(play::TransportOpen, StoreKeyed("TransportOpen", Button(170, 36, "TRANSPORT", lit(gold))));
+  out.Put(play::GameMenu, StoreKeyed("GameMenu", Button(100, 38, "MENU", idle(Rgb(255, 150, 90)))));
+  out.Put(play::GameMenuOpen, StoreKeyed("GameMenuOpen", Button(100, 38, "MENU", lit(Rgb(255, 150, 90)))));
+  out.Put(play::WarpArmed, StoreKeyed("WarpArmed", Button(138, 26, "WARP READY", lit(warp))));
+  out.Put(play::WarpIdle, StoreKeyed("WarpIdle", Button(138, 26, "WARP", TButtonLook{Rgb(120, 110, 90), false, true})));
+  out.Put(play::Ok, StoreKeyed("Ok", Button(60, 26, "OK", TButtonLook{Rgb(255, 200, 120), true, false})));
+  out.Put(play::Cancel, StoreKeyed("Cancel", Button(60, 26, "Cancel", TButtonLook{Rgb(150, 150, 160), false, false})));
+  out.Put(play::BoxSmall, StoreKeyed("BoxSmall", Box(300, 252, 41)));
+  out.Put(play::BoxLarge, StoreKeyed("BoxLarge", Box(500, 360, 43)));
+  out.Put(play::HudPlate, StoreKeyed("HudPlate", HudPlate()));
+  out.Put(play::HudCrest, StoreKeyed("HudCrest", HudCrest()));
+  out.Put(play::TopRight, StoreKeyed("TopRight", TopRight()));
+  out.Put(play::RightRail, StoreOpaque("RightRail", RightRail()));
+  out.Put(play::BottomPanel, StoreKeyed("BottomPanel", BottomPanel()));
+  out.Put(play::EnergyFrame, StoreKeyed("EnergyFrame", BarFrame()));
+  out.Put(play::ShieldFrame, StoreKeyed("ShieldFrame", BarFrame()));
+  out.Put(play::HullFrame, StoreKeyed("HullFrame", HullFrame()));
+  out.Put(play::EnergyFill, StoreOpaque("EnergyFill", BarFill(Rgb(150, 70, 0), Rgb(255, 210, 80), false)));
+  out.Put(play::ShieldFill, StoreOpaque("ShieldFill", BarFill(Rgb(0, 60, 150), Rgb(110, 210, 255), false)));
+  out.Put(play::HullFill, StoreOpaque("HullFill", BarFill(Rgb(120, 10, 10), Rgb(255, 90, 60), true)));
+  out.Put(play::GameMenuPanel, StoreKeyed("GameMenuPanel", GameMenu()));
   const char* labels[] = {"NEW GAME", "RESUME", "MAIN MENU", "EXIT GAME"};
   const char* names[] = {"MenuNewGame", "MenuResume", "MenuMainMenu", "MenuExit"};
+  // Each button, then its highlighted picture.
   for (int i = 0; i < 4; ++i) {
-    out.push_back(StoreKeyed(names[i], Button(212, 34, labels[i], TButtonLook{Rgb(255, 90, 50), false, false})));
-    out.push_back(StoreKeyed(std::string(names[i]) + "Hot", Button(212, 34, labels[i], TButtonLook{Rgb(255, 90, 50), true, false})));
+    const int32_t plain = play::MenuNewGame + 2 * i;
+    out.Put(plain, StoreKeyed(names[i], Button(212, 34, labels[i], TButtonLook{Rgb(255, 90, 50), false, false})));
+    out.Put(plain + 1,
+            StoreKeyed(std::string(names[i]) + "Hot", Button(212, 34, labels[i], TButtonLook{Rgb(255, 90, 50), true, false})));
   }
-  out.push_back(StoreKeyed("Emblem", Emblem()));
+  out.Put(play::Emblem, StoreKeyed("Emblem", Emblem()));
 }
 
 }  // namespace art

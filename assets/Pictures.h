@@ -1,11 +1,15 @@
 #pragma once
 // The pictures and sounds that the asset builder makes, and how each is stored.
 
+#include <cstdint>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assets/Encode.h"
 #include "assets/Raster.h"
+#include "game/Catalogue.h"
 #include "platform/Archive.h"
 
 namespace art {
@@ -14,6 +18,33 @@ namespace art {
 struct TBuilt {
   archive::TPictureRecord Record;
   TRgb8 Pixels;
+};
+
+// The items of one archive, each put at its index of game/Catalogue.h exactly once, so that the
+// archive's order is the catalogue's. Different indexes may be put from different threads.
+template <class T>
+class TCatalogued {
+ public:
+  TCatalogued(std::string archive, int32_t count) : Archive(std::move(archive)), Items(size_t(count)), Filled(size_t(count)) {}
+
+  void Put(int32_t index, T item) {
+    if (index < 0 || size_t(index) >= Items.size() || Filled[size_t(index)])
+      throw std::logic_error(Archive + ": item " + std::to_string(index) + " put twice or outside the catalogue");
+    Items[size_t(index)] = std::move(item);
+    Filled[size_t(index)] = 1;
+  }
+
+  // The items in index order; every index must have been put.
+  [[nodiscard]] std::vector<T> Take() {
+    for (size_t i = 0; i < Items.size(); ++i)
+      if (!Filled[i]) throw std::logic_error(Archive + ": item " + std::to_string(i) + " of the catalogue is missing");
+    return std::move(Items);
+  }
+
+ private:
+  std::string Archive;
+  std::vector<T> Items;
+  std::vector<uint8_t> Filled;  // bytes, not vector<bool>: threads put different indexes
 };
 
 // A keyed sprite (24-bit BMP, magenta key) with patterns of the given size (0: one pattern).
@@ -25,27 +56,27 @@ struct TBuilt {
 
 // Ships: heavy and light Vorkhan ship (state 0 plain, 1 cloaked, 2 shields), three banking patterns.
 [[nodiscard]] TImage PlayerShip(bool heavy, int state);
-// The enemy ships and the supply ship, three patterns each: 6 shuttle .. 10 supply ship.
+// The enemy ships and the supply ship, three patterns each: play::Shuttle .. play::SupplyShip.
 [[nodiscard]] TImage OtherShip(int index);
 // A ship drawn large and level for the new-game screen.
 [[nodiscard]] TImage ShowcaseShip(bool heavy, int scale);
 
-// Beams (11 player, 12 Interpid), torpedoes (13 player, 14 enemy), stars (15), explosion (16).
+// The beams, the torpedoes, the stars and the explosion.
 [[nodiscard]] TImage Beam(bool player);
 [[nodiscard]] TImage Torpedo(bool player);
 [[nodiscard]] TImage Stars();
 [[nodiscard]] TImage Explosion();
 
-// The play pictures 0..53 in index order.
+// The play pictures in catalogue order.
 [[nodiscard]] std::vector<TBuilt> PlayPictures();
-// The panel, bars, buttons, boxes and in-game menu, appended to the play pictures at 17..53.
-void PanelPictures(std::vector<TBuilt>& out);
-// The menu pictures 0..11 in index order.
+// The panel, bars, buttons, boxes and in-game menu: play::CloakOn .. play::Emblem.
+void PanelPictures(TCatalogued<TBuilt>& out);
+// The menu pictures in catalogue order.
 [[nodiscard]] std::vector<TBuilt> MenuPictures();
 // The two pointer pictures ("Cursor", "Cursor_Red").
 [[nodiscard]] std::vector<TBuilt> CursorPictures();
 
-// The sound effects 0..8 and the music item 0.
+// The sound effects and the music, in catalogue order.
 [[nodiscard]] std::vector<archive::TWaveRecord> Effects();
 [[nodiscard]] std::vector<archive::TWaveRecord> Music();
 

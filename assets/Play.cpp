@@ -9,32 +9,29 @@
 namespace art {
 
 std::vector<TBuilt> PlayPictures() {
-  auto panel = std::async(std::launch::async, [] {
-    std::vector<TBuilt> p;
-    PanelPictures(p);
-    return p;
-  });
-  std::vector<TBuilt> out;
+  TCatalogued<TBuilt> out("GGraphics.dxg", play::Count);
+  auto panel = std::async(std::launch::async, [&out] { PanelPictures(out); });
   const char* playerNames[] = {"HeavyShip", "HeavyShipCloaked", "HeavyShipShields",
                                "LightShip", "LightShipCloaked", "LightShipShields"};
   for (int i = 0; i < 6; ++i) {
     const bool heavy = i < 3;
-    out.push_back(StoreKeyed(playerNames[i], PlayerShip(heavy, i % 3), heavy ? 80 : 56, heavy ? 88 : 64));
+    out.Put(play::HeavyShip + i,
+            StoreKeyed(playerNames[i], PlayerShip(heavy, i % 3), heavy ? 80 : 56, heavy ? 88 : 64));
   }
   const char* otherNames[] = {"Shuttle", "Defiant", "Akira", "Interpid", "SupplyShip"};
-  for (int i = 6; i <= 10; ++i) {
+  for (int i = play::Shuttle; i <= play::SupplyShip; ++i) {
     const TImage strip = OtherShip(i);
-    out.push_back(StoreKeyed(otherNames[i - 6], strip, strip.W / 3, strip.H));
+    out.Put(i, StoreKeyed(otherNames[i - play::Shuttle], strip, strip.W / 3, strip.H));
   }
   // Beams are added to the surface, so black is their transparent.
-  out.push_back(StoreOpaque("PlayerPhaser", Beam(true)));
-  out.push_back(StoreOpaque("InterpidBeam", Beam(false)));
-  out.push_back(StoreKeyed("PlayerTorpedo", Torpedo(true)));
-  out.push_back(StoreKeyed("EnemyTorpedo", Torpedo(false)));
-  out.push_back(StoreKeyed("Stars", Stars(), 3, 3));
-  out.push_back(StoreKeyed("Explosion", Explosion(), 96, 96));
-  for (TBuilt& b : panel.get()) out.push_back(std::move(b));
-  return out;
+  out.Put(play::PlayerPhaser, StoreOpaque("PlayerPhaser", Beam(true)));
+  out.Put(play::InterpidBeam, StoreOpaque("InterpidBeam", Beam(false)));
+  out.Put(play::PlayerTorpedo, StoreKeyed("PlayerTorpedo", Torpedo(true)));
+  out.Put(play::EnemyTorpedo, StoreKeyed("EnemyTorpedo", Torpedo(false)));
+  out.Put(play::Stars, StoreKeyed("Stars", Stars(), 3, 3));
+  out.Put(play::Explosion, StoreKeyed("Explosion", Explosion(), 96, 96));
+  panel.get();
+  return out.Take();
 }
 
 namespace {
@@ -87,7 +84,10 @@ TBuilt StorePointer(const std::string& name, const TImage& img, uint32_t keyRgb)
 
 std::vector<TBuilt> CursorPictures() {
   // The colours 16515836 and 15991548 (0x00BBGGRR) as RGB.
-  return {StorePointer("Cursor", Pointer(false), 0xFC02FC), StorePointer("Cursor_Red", Pointer(true), 0xFC02F4)};
+  TCatalogued<TBuilt> out("pointer pictures", pointer::Count);
+  out.Put(pointer::Cursor, StorePointer("Cursor", Pointer(false), 0xFC02FC));
+  out.Put(pointer::CursorRed, StorePointer("Cursor_Red", Pointer(true), 0xFC02F4));
+  return out.Take();
 }
 
 }  // namespace art

@@ -54,34 +54,36 @@ std::vector<uint8_t> PlayScene(const std::vector<uint8_t>& playArchive) {
   s.Fill(0);
   for (int i = 0; i < 401; ++i) {
     const int p = Hash01(uint32_t(i), 1, 9) < 0.66f ? 0 : (Hash01(uint32_t(i), 2, 9) < 0.5f ? 1 : 2);
-    l[15].Draw(s, int(Hash01(uint32_t(i), 3, 9) * 800), int(Hash01(uint32_t(i), 4, 9) * 600), p);
+    l[play::Stars].Draw(s, int(Hash01(uint32_t(i), 3, 9) * 800), int(Hash01(uint32_t(i), 4, 9) * 600), p);
   }
-  l[10].Draw(s, 70, 30, 0);
-  l[9].Draw(s, 440, 24, 1);
-  l[8].Draw(s, 170, 150, 0);
-  l[7].Draw(s, 600, 170, 2);
-  l[6].Draw(s, 330, 250, 1);
-  l[6].Draw(s, 520, 300, 1);
+  l[play::SupplyShip].Draw(s, 70, 30, 0);
+  l[play::Interpid].Draw(s, 440, 24, 1);
+  l[play::Akira].Draw(s, 170, 150, 0);
+  l[play::Defiant].Draw(s, 600, 170, 2);
+  l[play::Shuttle].Draw(s, 330, 250, 1);
+  l[play::Shuttle].Draw(s, 520, 300, 1);
   // A shuttle blowing up (stretched as an enemy's explosion) and an Akira a little later.
-  l[16].DrawRotate(s, 505, 288, 60, 54, 3, 0, 0, 0);
-  l[16].DrawRotate(s, 640, 380, 72, 50, 5, 0, 0, 0);
-  l[14].Draw(s, 620, 240, 0);
-  l[14].Draw(s, 200, 240, 0);
-  l[13].DrawRotate(s, 300, 330, l[13].Width(), l[13].Height(), 0, 0.5, 0.5, 240);
-  l[13].DrawRotate(s, 455, 360, l[13].Width(), l[13].Height(), 0, 0.5, 0.5, 16);
+  l[play::Explosion].DrawRotate(s, 505, 288, 60, 54, 3, 0, 0, 0);
+  l[play::Explosion].DrawRotate(s, 640, 380, 72, 50, 5, 0, 0, 0);
+  l[play::EnemyTorpedo].Draw(s, 620, 240, 0);
+  l[play::EnemyTorpedo].Draw(s, 200, 240, 0);
+  l[play::PlayerTorpedo].DrawRotate(s, 300, 330, l[play::PlayerTorpedo].Width(), l[play::PlayerTorpedo].Height(), 0, 0.5, 0.5, 240);
+  l[play::PlayerTorpedo].DrawRotate(s, 455, 360, l[play::PlayerTorpedo].Width(), l[play::PlayerTorpedo].Height(), 0, 0.5, 0.5, 16);
   // The heavy ship with shields up fires both beams at the Akira; the Interpid burns down at it.
   const int px = 360, py = 430;
-  BeamTo(l, s, 11, px + 5, py + l[0].Height() / 2 - 20, 200, 180, 250);
-  BeamTo(l, s, 11, px + l[0].Width() - 5, py + l[0].Height() / 2 - 20, 200, 180, 250);
-  BeamTo(l, s, 12, 440 + l[9].Width() / 2.0f, 24 + l[9].Height() / 2.0f, px + 40, py + 44, 255);
-  l[2].Draw(s, px, py, 0);
-  for (auto [i, x, y] : {std::tuple{33, 0, 0}, {34, 9, 0}, {35, 680, 0}, {36, 791, 138}, {37, 0, 535}, {40, 763, 148},
-                         {38, 30, 553}, {39, 30, 572}, {53, 712, 10}})
+  BeamTo(l, s, play::PlayerPhaser, px + 5, py + l[play::HeavyShip].Height() / 2 - 20, 200, 180, 250);
+  BeamTo(l, s, play::PlayerPhaser, px + l[play::HeavyShip].Width() - 5, py + l[play::HeavyShip].Height() / 2 - 20, 200, 180, 250);
+  BeamTo(l, s, play::InterpidBeam, 440 + l[play::Interpid].Width() / 2.0f, 24 + l[play::Interpid].Height() / 2.0f, px + 40, py + 44, 255);
+  l[play::HeavyShipShields].Draw(s, px, py, 0);
+  for (auto [i, x, y] : {std::tuple{play::HudPlate, 0, 0}, {play::HudCrest, 9, 0}, {play::TopRight, 680, 0},
+                         {play::RightRail, 791, 138}, {play::BottomPanel, 0, 535}, {play::HullFrame, 763, 148},
+                         {play::EnergyFrame, 30, 553}, {play::ShieldFrame, 30, 572}, {play::Emblem, 712, 10}})
     l[i].Draw(s, x, y, 0);
-  l[41].StretchDraw(s, Rect(33, 556, 33 + 150, 565), 0);
-  l[42].StretchDraw(s, Rect(33, 575, 33 + 90, 584), 0);
-  l[43].StretchDraw(s, Rect(767, 523 - 260, 776, 523), 0);
-  for (auto [i, x, y] : {std::tuple{21, 425, 555}, {23, 610, 555}, {25, 689, 98}, {18, 250, 548}, {19, 336, 548}, {27, 264, 568}})
+  l[play::EnergyFill].StretchDraw(s, Rect(33, 556, 33 + 150, 565), 0);
+  l[play::ShieldFill].StretchDraw(s, Rect(33, 575, 33 + 90, 584), 0);
+  l[play::HullFill].StretchDraw(s, Rect(767, 523 - 260, 776, 523), 0);
+  for (auto [i, x, y] : {std::tuple{play::Torpedo, 425, 555}, {play::Transport, 610, 555}, {play::GameMenu, 689, 98},
+                         {play::CloakOff, 250, 548}, {play::ShieldsOn, 336, 548}, {play::WarpArmed, 264, 568}})
     l[i].Draw(s, x, y, 0);
   Write(s, 10, 10, "Score: 12375", "Verdana", 8, false, 0x333972);
   Write(s, 10, 22, "Torpedos: 27", "Verdana", 8, false, 0x333972);
@@ -95,8 +97,8 @@ std::vector<uint8_t> BoxScene(const std::vector<uint8_t>& playArchive) {
   TSurface s(800, 600);
   s.Fill(0x100806);
   // The torpedo prompt as the game fills it, centred: lines 10 pixels apart, input at (470, 309).
-  const int left = 400 - l[31].Width() / 2, top = 300 - l[31].Height() / 2;
-  l[31].Draw(s, left, top, 0);
+  const int left = 400 - l[play::BoxSmall].Width() / 2, top = 300 - l[play::BoxSmall].Height() / 2;
+  l[play::BoxSmall].Draw(s, left, top, 0);
   const std::pair<const char*, bool> lines[] = {{"Fire photon torpedo:", true}, {"", false},
                                                 {"Photon torpedo is a mighty gun, ", false}, {"which is especially effective ", false},
                                                 {"against big ships.", false}, {"", false},
@@ -108,8 +110,8 @@ std::vector<uint8_t> BoxScene(const std::vector<uint8_t>& playArchive) {
     y += *text ? 10 : 15;
   }
   Write(s, 470, 309, "135|", "Courier New", 10, false, 0x333300);
-  l[29].Draw(s, left + l[31].Width() - 85, top + l[31].Height() - 40, 0);
-  l[30].Draw(s, left + l[31].Width() - 150, top + l[31].Height() - 40, 0);
+  l[play::Ok].Draw(s, left + l[play::BoxSmall].Width() - 85, top + l[play::BoxSmall].Height() - 40, 0);
+  l[play::Cancel].Draw(s, left + l[play::BoxSmall].Width() - 150, top + l[play::BoxSmall].Height() - 40, 0);
   return EncodePng(ToRgb(s));
 }
 

@@ -245,17 +245,17 @@ TImage OtherShip(int index) {
     int W, H;
   };
   static const TSize sizes[] = {{30, 36}, {46, 50}, {64, 62}, {50, 72}, {72, 56}};
-  const TSize s = sizes[index - 6];
+  const TSize s = sizes[index - play::Shuttle];
   std::vector<TImage> patterns;
   for (int p = 0; p < 3; ++p) {
     // The supply ship always shows its first pattern; its patterns differ only in blinking lamps.
-    const float bank = index == 10 ? 0.0f : float(p - 1);
+    const float bank = index == play::SupplyShip ? 0.0f : float(p - 1);
     TDraft d(s.W, s.H, bank, 3, true);
     switch (index) {
-      case 6: Shuttle(d); break;
-      case 7: Defiant(d); break;
-      case 8: Akira(d); break;
-      case 9: Interpid(d); break;
+      case play::Shuttle: Shuttle(d); break;
+      case play::Defiant: Defiant(d); break;
+      case play::Akira: Akira(d); break;
+      case play::Interpid: Interpid(d); break;
       default: Supply(d, p); break;
     }
     patterns.push_back(d.Finish());

@@ -58,27 +58,31 @@ int main(int argc, char** argv) {
     auto effects = std::async(std::launch::async, art::Effects);
     auto music = std::async(std::launch::async, art::Music);
     auto menuJob = std::async(std::launch::async, art::MenuPictures);
-    const auto play = art::PlayPictures();
-    const auto menu = menuJob.get();
-    const auto pointer = art::CursorPictures();
-    art::WriteFile(data + "/GGraphics.dxg", archive::WritePictures(Records(play)));
-    art::WriteFile(data + "/MGraphics.dxg", archive::WritePictures(Records(menu)));
+    const auto playPictures = art::PlayPictures();
+    const auto menuPictures = menuJob.get();
+    const auto pointerPictures = art::CursorPictures();
+    art::WriteFile(data + "/GGraphics.dxg", archive::WritePictures(Records(playPictures)));
+    art::WriteFile(data + "/MGraphics.dxg", archive::WritePictures(Records(menuPictures)));
     art::WriteFile(data + "/Sound.dxw", archive::WriteWaves(effects.get()));
     art::WriteFile(data + "/Music.dxw", archive::WriteWaves(music.get()));
-    const std::string source = CursorSource(archive::WritePictures(Records(pointer)));
+    const std::string source = CursorSource(archive::WritePictures(Records(pointerPictures)));
     art::WriteFile(cursor, std::vector<uint8_t>(source.begin(), source.end()));
     if (!sheets.empty()) {
       UseTtfGlyphs();  // the scenes write their texts through the canvas
-      art::WriteFile(sheets + "/play-ships.png", art::ContactSheet({play.begin(), play.begin() + 11}, 3, 3.0f));
-      art::WriteFile(sheets + "/play-effects.png", art::ContactSheet({play.begin() + 11, play.begin() + 17}, 6, 3.0f, 11));
-      art::WriteFile(sheets + "/play-buttons.png", art::ContactSheet({play.begin() + 17, play.begin() + 31}, 4, 2.0f, 17));
-      art::WriteFile(sheets + "/play-panel.png", art::ContactSheet({play.begin() + 31, play.end()}, 6, 1.0f, 31));
-      art::WriteFile(sheets + "/menu-small.png", art::ContactSheet({menu.begin(), menu.begin() + 7}, 7, 3.0f));
-      for (size_t i = 7; i < menu.size(); ++i)
-        art::WriteFile(sheets + "/menu-" + std::to_string(i) + ".png", art::ContactSheet({menu[i]}, 1, 1.0f, int(i)));
-      art::WriteFile(sheets + "/pointer.png", art::ContactSheet(pointer, 2, 6.0f));
-      art::WriteFile(sheets + "/scene-play.png", art::PlayScene(archive::WritePictures(Records(play))));
-      art::WriteFile(sheets + "/scene-box.png", art::BoxScene(archive::WritePictures(Records(play))));
+      // Pictures first .. before-last of a list, labelled with their indexes.
+      auto sheet = [](const std::vector<art::TBuilt>& list, int32_t first, int32_t last, int columns, float scale) {
+        return art::ContactSheet({list.begin() + first, list.begin() + last}, columns, scale, first);
+      };
+      art::WriteFile(sheets + "/play-ships.png", sheet(playPictures, play::HeavyShip, play::PlayerPhaser, 3, 3.0f));
+      art::WriteFile(sheets + "/play-effects.png", sheet(playPictures, play::PlayerPhaser, play::CloakOn, 6, 3.0f));
+      art::WriteFile(sheets + "/play-buttons.png", sheet(playPictures, play::CloakOn, play::BoxSmall, 4, 2.0f));
+      art::WriteFile(sheets + "/play-panel.png", sheet(playPictures, play::BoxSmall, play::Count, 6, 1.0f));
+      art::WriteFile(sheets + "/menu-small.png", sheet(menuPictures, menu::HighlightNewGame, menu::MainScreen, 7, 3.0f));
+      for (size_t i = menu::MainScreen; i < menuPictures.size(); ++i)
+        art::WriteFile(sheets + "/menu-" + std::to_string(i) + ".png", art::ContactSheet({menuPictures[i]}, 1, 1.0f, int(i)));
+      art::WriteFile(sheets + "/pointer.png", art::ContactSheet(pointerPictures, 2, 6.0f));
+      art::WriteFile(sheets + "/scene-play.png", art::PlayScene(archive::WritePictures(Records(playPictures))));
+      art::WriteFile(sheets + "/scene-box.png", art::BoxScene(archive::WritePictures(Records(playPictures))));
       ClearTextCache();
     }
     art::CloseFonts();

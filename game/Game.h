@@ -116,7 +116,7 @@ void ToggleShields();
 void ToggleGameMenu();
 
 // --- prompts
-// Opens GameBox: 0 the small box (picture 31), 1 the large box (picture 32); only while Overlay is 0.
+// Opens GameBox: 0 the small box (play::BoxSmall), 1 the large box (play::BoxLarge); only while Overlay is 0.
 void OpenGameBox(uint8_t large);
 // The torpedo prompt: an angle in degrees, unless out of torpedoes or cloaked.
 void ShowTorpedoDialog();

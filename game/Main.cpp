@@ -6,6 +6,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "game/Catalogue.h"
 #include "game/CursorPictures.h"
 #include "game/Game.h"
 #include "game/Menu.h"
@@ -111,7 +112,7 @@ TForm1::~TForm1() {
 void TForm1::FormCreate() {
   try {
     // Checked first, so that a missing pointer picture is one box now, not an error in every frame.
-    if (DXImageList2.Count() < 2)
+    if (DXImageList2.Count() < pointer::Count)
       throw EArchiveError(FPointerError.empty() ? "The pointer pictures are missing from the program." : FPointerError);
     DXDraw1.Finalize();
     BorderNone = true;
@@ -240,7 +241,7 @@ void TForm1::UpdateFrameTime() {
 
 void DrawCursor() {
   CursorPos = ScreenToClient(GetCursorPos());
-  const TPictureCollectionItem& picture = Form1->DXImageList2.Items(CursorHot != 0 ? 1 : 0);
+  const TPictureCollectionItem& picture = Form1->DXImageList2.Items(CursorHot != 0 ? pointer::CursorRed : pointer::Cursor);
   picture.Draw(Form1->DXDraw1.Surface(), CursorPos.X - 16, CursorPos.Y - 16, 0);
 }
 
@@ -334,7 +335,7 @@ void ShowBestScoreDialog() {
     Form1->DXImageList1.LoadFromFile("Data\\GGraphics.dxg");
     // An archive that loads but lacks the box's pictures fails here: no half-made box is kept.
     BestScoreBox = new TMessageBox(0);
-    BestScoreBox->SetBackground(31);
+    BestScoreBox->SetBackground(play::BoxSmall);
   } catch (const std::exception& e) {
     delete BestScoreBox;
     BestScoreBox = nullptr;
@@ -342,7 +343,7 @@ void ShowBestScoreDialog() {
     CloseAfterError(e.what());
     return;
   }
-  PlayMenuSound(6);
+  PlayMenuSound(effect::Open);
   BestScoreBox->SetActive(true);
   BestScoreBox->EnableCancel();
   BestScoreBox->Center();
@@ -363,7 +364,7 @@ void BestScoreDialogFrame() {
     BestScoreBox->Draw();
     return;
   }
-  PlayMenuSound(7);
+  PlayMenuSound(effect::Close);
   GameMode = 3;
   RunUploader = BestScoreBox->IsAccepted() ? 1 : 0;
   delete BestScoreBox;

@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+#include "game/Catalogue.h"
 #include "game/Game.h"
 #include "game/Main.h"
 
@@ -12,12 +13,6 @@ uint8_t MenuScreen = 0;
 uint8_t MenuHover = 0;
 
 namespace {
-
-// Menu picture indexes.
-constexpr int32_t CheckOff = 5;
-constexpr int32_t CheckOn = 6;
-constexpr int32_t EffectToggle = 4;
-constexpr int32_t EffectConfirm = 7;
 
 const char* const MenuErrorCaption = "Vorkhan Sarveth: Error";
 
@@ -33,11 +28,11 @@ struct TMainItem {
 constexpr uint8_t QuitItem = 255;
 
 const std::array<TMainItem, 5> MainItems = {{
-    {{50, 180, 180, 205}, 2, 0, {251, 182}, 3},
-    {{590, 175, 740, 200}, 3, 1, {459, 177}, 4},
-    {{185, 250, 290, 275}, 0, 2, {369, 252}, 1},
-    {{40, 335, 170, 360}, 4, 3, {225, 336}, QuitItem},
-    {{625, 325, 720, 350}, 1, 4, {537, 329}, 2},
+    {{50, 180, 180, 205}, 2, menu::HighlightNewGame, {251, 182}, 3},
+    {{590, 175, 740, 200}, 3, menu::HighlightBestScore, {459, 177}, 4},
+    {{185, 250, 290, 275}, 0, menu::HighlightOptions, {369, 252}, 1},
+    {{40, 335, 170, 360}, 4, menu::HighlightQuit, {225, 336}, QuitItem},
+    {{625, 325, 720, 350}, 1, menu::HighlightInfo, {537, 329}, 2},
 }};
 
 // The check boxes of the options screen, in table order after Back.
@@ -67,11 +62,11 @@ void DrawPicture(int32_t index, int32_t x, int32_t y) {
   Form1->DXImageList1.Items(index).Draw(Form1->DXDraw1.Surface(), x, y, 0);
 }
 
-void DrawCheck(bool on, const TRect& spot) { DrawPicture(on ? CheckOn : CheckOff, spot.Left, spot.Top); }
+void DrawCheck(bool on, const TRect& spot) { DrawPicture(on ? menu::CheckOn : menu::CheckOff, spot.Left, spot.Top); }
 
 // Plays the effect, then changes the screen.
 void GoTo(uint8_t screen) {
-  PlayMenuSound(EffectConfirm);
+  PlayMenuSound(effect::Close);
   MenuScreen = screen;
 }
 
@@ -101,7 +96,7 @@ void OptionsMouseDown(TPoint p) {
   if (PtInRect(OptionsBack, p)) return GoTo(0);
   for (const TOptionBox& box : OptionBoxes) {
     if (!PtInRect(box.Spot, p)) continue;
-    PlayMenuSound(EffectToggle);
+    PlayMenuSound(effect::Toggle);
     *box.Setting ^= 1;
     if (box.Setting == &VSyncOn) SwitchVSync();
     return;
@@ -111,13 +106,13 @@ void OptionsMouseDown(TPoint p) {
 void NewGameMouseDown(TPoint p) {
   if (PtInRect(NewGameBack, p)) return GoTo(0);
   if (PtInRect(NewGameStart, p)) {
-    PlayMenuSound(EffectConfirm);
+    PlayMenuSound(effect::Close);
     Form1->DXDraw1.Fill(0);
     NewGame();
     return;
   }
   if (PtInRect(HeavyShipBox, p) || PtInRect(LightShipBox, p)) {
-    PlayMenuSound(EffectToggle);
+    PlayMenuSound(effect::Toggle);
     ShipChoice ^= 1;
   }
 }
@@ -125,7 +120,7 @@ void NewGameMouseDown(TPoint p) {
 void BestScoreMouseDown(TPoint p) {
   if (PtInRect(BestScoreBack, p)) return GoTo(0);
   if (PtInRect(BestScoreSend, p)) {
-    PlayMenuSound(EffectConfirm);
+    PlayMenuSound(effect::Close);
     RunUploader = 1;
     RequestQuit();
   }
@@ -180,26 +175,26 @@ void MenuFrame() {
 }
 
 void DrawMainScreen() {
-  DrawPicture(7, -10, 0);
+  DrawPicture(menu::MainScreen, -10, 0);
   for (const TMainItem& item : MainItems)
     if (item.Hover == MenuHover) DrawPicture(item.Picture, item.At.X, item.At.Y);
 }
 
 void DrawOptionsScreen() {
-  DrawPicture(8, -10, 0);
+  DrawPicture(menu::OptionsScreen, -10, 0);
   for (const TOptionBox& box : OptionBoxes) DrawCheck(*box.Setting != 0, box.Spot);
 }
 
-void DrawInfoScreen() { DrawPicture(10, -10, 0); }
+void DrawInfoScreen() { DrawPicture(menu::InfoScreen, -10, 0); }
 
 void DrawNewGameScreen() {
-  DrawPicture(11, -10, 0);
+  DrawPicture(menu::NewGameScreen, -10, 0);
   DrawCheck(ShipChoice != 0, HeavyShipBox);
   DrawCheck(ShipChoice == 0, LightShipBox);
 }
 
 void DrawBestScoreScreen() {
-  DrawPicture(9, -10, 0);
+  DrawPicture(menu::BestScoreScreen, -10, 0);
   TCanvas& canvas = Form1->DXDraw1.Canvas();
   canvas.Brush.Style = TBrushStyle::bsClear;
   canvas.Font.Name = "Verdana";
@@ -215,7 +210,7 @@ void MenuMouseDown(TPoint p) {
     case 0:
       for (const TMainItem& item : MainItems) {
         if (!PtInRect(item.Spot, p)) continue;
-        PlayMenuSound(EffectConfirm);
+        PlayMenuSound(effect::Close);
         if (item.Screen == QuitItem)
           RequestQuit();
         else

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/Catalogue.h"
 #include "platform/Sprites.h"
 #include "platform/Types.h"
 
@@ -93,13 +94,15 @@ class TPlayer : public TImageSprite {
 
  private:
   [[nodiscard]] int32_t FullHull() const { return LightShip ? 1020 : 2040; }
-  [[nodiscard]] int32_t PlainPicture() const { return LightShip ? 3 : 0; }
+  [[nodiscard]] int32_t PlainPicture() const { return LightShip ? play::LightShip : play::HeavyShip; }
+  [[nodiscard]] int32_t CloakedPicture() const { return LightShip ? play::LightShipCloaked : play::HeavyShipCloaked; }
+  [[nodiscard]] int32_t ShieldsPicture() const { return LightShip ? play::LightShipShields : play::HeavyShipShields; }
 };
 
 // A photon torpedo of the player: flies straight at 120 pixels per second, hits live ships.
 class TPlayerPhotonTorpedo : public TImageSprite {
  public:
-  // Picture 13 at Z 4; the launcher places and aims it.
+  // play::PlayerTorpedo at Z 4; the launcher places and aims it.
   explicit TPlayerPhotonTorpedo(TSprite* parent);
   [[nodiscard]] const char* ClassName() const override { return "TPlayerPhotonTorpedo"; }
   // Hands its damage to a live enemy ship or supply ship and dies.
@@ -130,7 +133,7 @@ struct TStar {
 class TBackground : public TImageSprite {
  public:
   static constexpr int32_t StarCount = 401;
-  // Picture 15 at (0, 0), Z 1; every star at 0 until the first move.
+  // play::Stars at (0, 0), Z 1; every star at 0 until the first move.
   explicit TBackground(TSprite* parent);
   [[nodiscard]] const char* ClassName() const override { return "TBackground"; }
   // Every star, with the field's own picture transparency.
@@ -187,7 +190,7 @@ class TEnemy : public TImageSprite {
 // The light enemy ship: flies straight down.
 class TEnemyShuttle : public TEnemy {
  public:
-  // Picture 6, hull 900, 40 pixels per second.
+  // play::Shuttle, hull 900, 40 pixels per second.
   explicit TEnemyShuttle(TSprite* parent);
   [[nodiscard]] const char* ClassName() const override { return "TEnemyShuttle"; }
   // The base move, then down.
@@ -197,7 +200,7 @@ class TEnemyShuttle : public TEnemy {
 // The middle enemy ship: drifts away from the centre line and fires every 4 seconds.
 class TEnemyDefiant : public TEnemy {
  public:
-  // Picture 7, hull 3040, 30 pixels per second, torpedoes of 50.
+  // play::Defiant, hull 3040, 30 pixels per second, torpedoes of 50.
   explicit TEnemyDefiant(TSprite* parent);
   [[nodiscard]] const char* ClassName() const override { return "TEnemyDefiant"; }
   // The base move, down, the drift and, unless the player is cloaked, Fire.
@@ -211,7 +214,7 @@ class TEnemyDefiant : public TEnemy {
 // The heavy enemy ship: drifts out to x 200 or 600 and fires every 2 seconds.
 class TEnemyAkira : public TEnemy {
  public:
-  // Picture 8, hull 5500, 28 pixels per second, torpedoes of 250.
+  // play::Akira, hull 5500, 28 pixels per second, torpedoes of 250.
   explicit TEnemyAkira(TSprite* parent);
   [[nodiscard]] const char* ClassName() const override { return "TEnemyAkira"; }
   // The base move, down, the drift out to its lane and, unless the player is cloaked, Fire.
@@ -242,7 +245,7 @@ class TEnemyInterpid : public TEnemy {
 // An enemy torpedo: flies straight down and hits a live player.
 class TEnemyPhotonTorpedo : public TImageSprite {
  public:
-  // Picture 14 at Z 4; the firing ship places it.
+  // play::EnemyTorpedo at Z 4; the firing ship places it.
   explicit TEnemyPhotonTorpedo(TSprite* parent);
   [[nodiscard]] const char* ClassName() const override { return "TEnemyPhotonTorpedo"; }
   // Damages a live player and dies.

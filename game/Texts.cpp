@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "game/Catalogue.h"
 #include "game/Main.h"
 
 namespace {
@@ -20,10 +21,10 @@ void PrepareCanvas(TCanvas& canvas, bool bold, TColor color, int32_t size) {
 
 TMessageBox::TMessageBox(int32_t) {
   OkButton = std::make_unique<TGButton>(0);
-  OkButton->SetImage(29);
+  OkButton->SetImage(play::Ok);
   OkButton->SetVisible(false);
   CancelButton = std::make_unique<TGButton>(0);
-  CancelButton->SetImage(30);
+  CancelButton->SetImage(play::Cancel);
   CancelButton->SetVisible(false);
 }
 

@@ -97,8 +97,8 @@ class TMessageBox {
   std::vector<TLine> Lines;  // the text lines, in drawing order
   bool InputActive = false;  // a one-line input has been started
   TEditLine Input;  // the input state
-  std::unique_ptr<TGButton> OkButton;  // play picture 29
-  std::unique_ptr<TGButton> CancelButton;  // play picture 30
+  std::unique_ptr<TGButton> OkButton;  // play::Ok
+  std::unique_ptr<TGButton> CancelButton;  // play::Cancel
   bool CancelEnabled = false;  // Cancel offered without an input
   bool Accepted = false;  // the box was confirmed
   bool Done = false;  // the box has been answered; its owner closes it

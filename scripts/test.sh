@@ -4,10 +4,15 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh"
-build="$root/build" flags=(-DCMAKE_BUILD_TYPE=Release)
+# Warnings fail the build here (STARFRAY_WERROR=0 to build on a compiler newer than the project's).
+werror=-DSTARFRAY_WERROR=$([[ "${STARFRAY_WERROR:-1}" == 0 ]] && echo OFF || echo ON)
+build="$root/build" flags=(-DCMAKE_BUILD_TYPE=Release "$werror")
 if [[ "${STARFRAY_SANITIZE:-0}" == 1 ]]; then
-  build="$root/build-asan" flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTARFRAY_SANITIZE=ON -DSTARFRAY_BENCH=OFF)
-  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  build="$root/build-asan" flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTARFRAY_SANITIZE=ON -DSTARFRAY_BENCH=OFF "$werror")
+  # Leaks fail the tests; tests/lsan.supp names the few that third-party libraries keep on purpose.
+  export ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:abort_on_error=1 \
+    LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
 cmake -S "$root" -B "$build" -G Ninja "${flags[@]}"
 cmake --build "$build"

@@ -1,4 +1,5 @@
 // Unit Game: the in-game controls (keys, clicks, the toggles and the in-game menu).
+#include "game/Catalogue.h"
 #include "game/GButton.h"
 #include "game/Game.h"
 #include "game/Main.h"
@@ -15,10 +16,10 @@ struct TMenuEntry {
 };
 
 const TMenuEntry MenuEntries[] = {
-    {&MenuNewGameButton, 45, 46},
-    {&MenuResumeButton, 47, 48},
-    {&MenuMainMenuButton, 49, 50},
-    {&MenuExitButton, 51, 52},
+    {&MenuNewGameButton, play::MenuNewGame, play::MenuNewGameHot},
+    {&MenuResumeButton, play::MenuResume, play::MenuResumeHot},
+    {&MenuMainMenuButton, play::MenuMainMenu, play::MenuMainMenuHot},
+    {&MenuExitButton, play::MenuExit, play::MenuExitHot},
 };
 
 // A click with the in-game menu open. The commands that end the game end the click with it.
@@ -51,9 +52,9 @@ void LeftClick(TPoint p) {
   if (CloakButton->HitTest(p)) ToggleCloak();
   if (ShieldsButton->HitTest(p)) ToggleShields();
   if (WarpEnabled != 0 && WarpButton->HitTest(p)) {
-    PlaySound(6, 0);
+    PlaySound(effect::Open, 0);
     Player->SetWarp(true, true);
-    WarpButton->SetImage(28);
+    WarpButton->SetImage(play::WarpIdle);
     WarpEnabled = 0;
   }
 }
@@ -115,43 +116,43 @@ void GameMouseUp() {
 
 void ToggleCloak() {
   CloakOn = CloakOn ^ 1;
-  PlaySound(4, 0);
+  PlaySound(effect::Toggle, 0);
   if (CloakOn != 0) {
     ShieldsOn = 0;
     Player->SetShields(false);
-    ShieldsButton->SetImage(20);
+    ShieldsButton->SetImage(play::ShieldsOff);
     Player->SetCloak(true);
-    CloakButton->SetImage(17);
+    CloakButton->SetImage(play::CloakOn);
   } else {
     Player->SetCloak(false);
-    CloakButton->SetImage(18);
+    CloakButton->SetImage(play::CloakOff);
   }
 }
 
 void ToggleShields() {
   ShieldsOn = ShieldsOn ^ 1;
-  PlaySound(4, 0);
+  PlaySound(effect::Toggle, 0);
   if (ShieldsOn != 0) {
     CloakOn = 0;
     Player->SetCloak(false);
-    CloakButton->SetImage(18);
+    CloakButton->SetImage(play::CloakOff);
     Player->SetShields(true);
-    ShieldsButton->SetImage(19);
+    ShieldsButton->SetImage(play::ShieldsOn);
   } else {
     Player->SetShields(false);
-    ShieldsButton->SetImage(20);
+    ShieldsButton->SetImage(play::ShieldsOff);
   }
 }
 
 void ToggleGameMenu() {
   if (Overlay == 2) {
-    PlaySound(7, 0);
-    GameMenuButton->SetImage(25);
+    PlaySound(effect::Close, 0);
+    GameMenuButton->SetImage(play::GameMenu);
     Paused = 0;
     Overlay = 0;
   } else if (Overlay == 0) {
-    PlaySound(6, 0);
-    GameMenuButton->SetImage(26);
+    PlaySound(effect::Open, 0);
+    GameMenuButton->SetImage(play::GameMenuOpen);
     Paused = 1;
     Overlay = 2;
   }

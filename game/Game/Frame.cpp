@@ -1,6 +1,7 @@
 // Unit Game: one game frame, the removal of a departed special ship, and the panel.
 #include <string>
 
+#include "game/Catalogue.h"
 #include "game/GButton.h"
 #include "game/Game.h"
 #include "game/Main.h"
@@ -16,8 +17,9 @@ struct TPanelPicture {
 
 // The panel's frame pictures in drawing order.
 constexpr TPanelPicture PanelPictures[] = {
-    {33, 0, 0},   {34, 9, 0},     {35, 680, 0},  {36, 791, 138}, {37, 0, 535},
-    {40, 763, 148}, {38, 30, 553}, {39, 30, 572}, {53, 712, 10},
+    {play::HudPlate, 0, 0},        {play::HudCrest, 9, 0},       {play::TopRight, 680, 0},
+    {play::RightRail, 791, 138},   {play::BottomPanel, 0, 535},  {play::HullFrame, 763, 148},
+    {play::EnergyFrame, 30, 553},  {play::ShieldFrame, 30, 572}, {play::Emblem, 712, 10},
 };
 
 constexpr TColor PanelTextColor = 0x333972;
@@ -109,14 +111,14 @@ void DrawHud() {
   const int32_t energy = BarLength(Player->GetEnergy(), 2.03L);
   const int32_t shield = BarLength(Player->GetShield(), 2.03L);
   const int32_t hull = BarLength(Player->GetHullPercent(), 3.71L);
-  pictures.Items(41).StretchDraw(back, Rect(33, 556, 33 + energy, 565), 0);
-  pictures.Items(42).StretchDraw(back, Rect(33, 575, 33 + shield, 584), 0);
-  pictures.Items(43).StretchDraw(back, Rect(767, 523 - hull, 776, 523), 0);
+  pictures.Items(play::EnergyFill).StretchDraw(back, Rect(33, 556, 33 + energy, 565), 0);
+  pictures.Items(play::ShieldFill).StretchDraw(back, Rect(33, 575, 33 + shield, 584), 0);
+  pictures.Items(play::HullFill).StretchDraw(back, Rect(767, 523 - hull, 776, 523), 0);
 
   for (TGButton* b : {TorpedoButton, TransportButton, GameMenuButton, CloakButton, ShieldsButton, WarpButton})
     b->Draw();
   if (Overlay == 2) {
-    pictures.Items(44).Draw(back, 200, 88, 0);
+    pictures.Items(play::GameMenuPanel).Draw(back, 200, 88, 0);
     for (TGButton* b : {MenuNewGameButton, MenuResumeButton, MenuMainMenuButton, MenuExitButton}) b->Draw();
   }
 }

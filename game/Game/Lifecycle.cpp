@@ -1,6 +1,7 @@
 // Unit Game: the unit variables and the life of one game, from NewGame to EndGame.
 #include <exception>
 
+#include "game/Catalogue.h"
 #include "game/GButton.h"
 #include "game/Game.h"
 #include "game/Main.h"
@@ -63,17 +64,22 @@ struct TButtonRow {
 
 // The ten buttons in creation (and freeing) order.
 const TButtonRow ButtonRows[] = {
-    {&TorpedoButton, 21, 425, 555},     {&TransportButton, 23, 610, 555},
-    {&GameMenuButton, 25, 689, 98},     {&CloakButton, 18, 250, 548},
-    {&ShieldsButton, 20, 336, 548},     {&WarpButton, 28, 264, 568},
-    {&MenuNewGameButton, 45, 294, 200}, {&MenuResumeButton, 47, 294, 240},
-    {&MenuMainMenuButton, 49, 294, 280}, {&MenuExitButton, 51, 294, 320},
+    {&TorpedoButton, play::Torpedo, 425, 555},
+    {&TransportButton, play::Transport, 610, 555},
+    {&GameMenuButton, play::GameMenu, 689, 98},
+    {&CloakButton, play::CloakOff, 250, 548},
+    {&ShieldsButton, play::ShieldsOff, 336, 548},
+    {&WarpButton, play::WarpIdle, 264, 568},
+    {&MenuNewGameButton, play::MenuNewGame, 294, 200},
+    {&MenuResumeButton, play::MenuResume, 294, 240},
+    {&MenuMainMenuButton, play::MenuMainMenu, 294, 280},
+    {&MenuExitButton, play::MenuExit, 294, 320},
 };
 
 // Item 0 of the music list, or none when the list does not hold one (no sound device, bad archive).
 TWaveCollectionItem* Music() {
   TDXWaveList& list = Form1->DXWaveList2;
-  return list.Count() > 0 ? &list.Items(0) : nullptr;
+  return list.Count() > 0 ? &list.Items(music::Space) : nullptr;
 }
 
 // Frees what a failed NewGame had made: the buttons made so far and the sprites.
@@ -183,19 +189,19 @@ void EndGame() {
 }
 
 void RestartGame() {
-  PlaySound(7, 0);
+  PlaySound(effect::Close, 0);
   EndGame();
   NewGame();
 }
 
 void ReturnToMenu() {
-  PlaySound(7, 0);
+  PlaySound(effect::Close, 0);
   EndGame();
   BackToMainMenu();
 }
 
 void QuitGame() {
-  PlaySound(7, 0);
+  PlaySound(effect::Close, 0);
   EndGame();
   RequestQuit();
 }
@@ -213,8 +219,8 @@ void PauseGame() {
   if (Overlay == 1 && BoxKind != 2) {
     delete GameBox;
     Player->SetControls(true);
-    if (BoxKind == 0) TorpedoButton->SetImage(21);
-    if (BoxKind == 1) TransportButton->SetImage(23);
+    if (BoxKind == 0) TorpedoButton->SetImage(play::Torpedo);
+    if (BoxKind == 1) TransportButton->SetImage(play::Transport);
     Overlay = 0;
   }
   if (Overlay == 0) ToggleGameMenu();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/Catalogue.h"
 #include "game/GButton.h"
 #include "game/Game.h"
 #include "game/Main.h"
@@ -53,7 +54,7 @@ void ApplyTransport(int32_t n) {
   const int32_t dy = GridPos(CurrentSupplyShip->Y) - GridPos(Player->Y);
   const int32_t d = Round(std::sqrt(static_cast<long double>(dx * dx + dy * dy)));
   if (std::abs(n - d) > 1) return;
-  PlaySound(2, 0);
+  PlaySound(effect::Transport, 0);
   CurrentSupplyShip->MarkSupplied();
   Score = Score + 1000;
   Player->RefillHull();
@@ -68,8 +69,8 @@ int32_t GridPos(double v) { return Round(v / 40.0); }
 void OpenGameBox(uint8_t large) {
   if (Overlay != 0) return;
   GameBox = new TMessageBox(0);
-  PlaySound(6, 0);
-  GameBox->SetBackground(large == 0 ? 31 : 32);
+  PlaySound(effect::Open, 0);
+  GameBox->SetBackground(large == 0 ? play::BoxSmall : play::BoxLarge);
   Player->SetControls(false);
   GameBox->SetActive(true);
   GameBox->Center();
@@ -89,7 +90,7 @@ void ShowTorpedoDialog() {
   }
   if (torpedoes <= 0) GameBox->AddText("Out of torpedos!!!");
   if (CloakOn != 0) GameBox->AddText("Cannot fire any torpedo, while cloaked!!!");
-  TorpedoButton->SetImage(22);
+  TorpedoButton->SetImage(play::TorpedoOpen);
   BoxKind = 0;
 }
 
@@ -107,7 +108,7 @@ void ShowTransportDialog() {
   } else {
     GameBox->AddText("No supply ship in the area!!!");
   }
-  TransportButton->SetImage(24);
+  TransportButton->SetImage(play::TransportOpen);
   BoxKind = 1;
 }
 
@@ -117,15 +118,15 @@ void HandleGameBox() {
     GameBox->Draw();
     return;
   }
-  PlaySound(7, 0);
+  PlaySound(effect::Close, 0);
   AnswerText = GameBox->GetResult();
   ApplyAnswer();
   switch (BoxKind) {
     case 0:
-      TorpedoButton->SetImage(21);
+      TorpedoButton->SetImage(play::Torpedo);
       break;
     case 1:
-      TransportButton->SetImage(23);
+      TransportButton->SetImage(play::Transport);
       break;
     case 2:
       Paused = 0;

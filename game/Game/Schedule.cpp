@@ -1,6 +1,7 @@
 // Unit Game: the schedule runner (spawn rows, special ships, texts, distance).
 #include <strings.h>
 
+#include "game/Catalogue.h"
 #include "game/GButton.h"
 #include "game/Game.h"
 #include "game/Main.h"
@@ -61,7 +62,7 @@ void RunSchedule() {
     if (!Due(text.Threshold) || *text.Pending == 0 || Overlay != 0) continue;
     text.Show();
     if (text.SectorEnd) {
-      WarpButton->SetImage(27);
+      WarpButton->SetImage(play::WarpArmed);
       WarpEnabled = 1;
       ScrollHalted = 1;
     }

@@ -5,14 +5,8 @@
 
 using namespace sprites;
 
-namespace {
-
-constexpr int32_t StarPicture = 15;
-
-}  // namespace
-
 TBackground::TBackground(TSprite* parent) : TImageSprite(parent) {
-  Image = &PlayPicture(StarPicture);
+  Image = &PlayPicture(play::Stars);
   Width = Image->Width();
   Height = Image->Height();
   X = 0;

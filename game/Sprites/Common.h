@@ -3,14 +3,12 @@
 
 #include <cstdint>
 
+#include "game/Catalogue.h"
 #include "game/Main.h"
 #include "platform/Images.h"
 #include "platform/Sprites.h"
 
 namespace sprites {
-
-// The explosion picture; its nine patterns end at rest on 8.
-inline constexpr int32_t ExplosionPicture = 16;
 
 // Play picture `index` of the form's picture list.
 [[nodiscard]] inline TPictureCollectionItem& PlayPicture(int32_t index) {
@@ -29,7 +27,7 @@ inline constexpr float ClockStep = 0.001f;
 // Shows the explosion above the ships, at the frame time's speed, keeping the sprite's size.
 inline void StartExplosion(TImageSprite& s) {
   s.SetZ(s.GetZ() + 1);
-  s.Image = &PlayPicture(ExplosionPicture);
+  s.Image = &PlayPicture(play::Explosion);
   s.AnimCount = s.Image->PatternCount();
   s.AnimLooped = false;
   // A frame shorter than the clock's step measures 0, and at speed 0 the explosion would never end:

@@ -6,8 +6,6 @@ using namespace sprites;
 
 namespace {
 
-constexpr int32_t EnemyTorpedoPicture = 14;
-
 // The ship sinks at its speed, also while it explodes; true while it is alive to drift and fire.
 bool Sink(TEnemy& ship) {
   ship.Y = ship.Y + static_cast<long double>(ship.Speed) * FrameTime;
@@ -18,7 +16,7 @@ bool Sink(TEnemy& ship) {
 template <class TPlace>
 void FireWhenReloaded(const TEnemy& ship, float& reload, float threshold, TPlace place) {
   if (reload >= threshold) {
-    PlaySound(1, static_cast<float>(ship.X));
+    PlaySound(effect::TorpedoLaunch, static_cast<float>(ship.X));
     auto* torpedo = new TEnemyPhotonTorpedo(Root());
     place(*torpedo);
     torpedo->SetDamage(ship.TorpedoDamage);
@@ -53,7 +51,7 @@ void TEnemy::TakeDamage(int32_t amount) {
   } else if (dynamic_cast<TEnemyInterpid*>(this)) {
     Score += 200;
   }
-  PlaySound(3, static_cast<float>(X));
+  PlaySound(effect::Explosion, static_cast<float>(X));
   Destroyed = true;
   Hull = 0;
   StartExplosion(*this);
@@ -111,7 +109,7 @@ void TEnemy::RemoveIfGone() {
 // --- the schedule ships
 
 TEnemyShuttle::TEnemyShuttle(TSprite* parent) : TEnemy(parent) {
-  SetShipPicture(6);
+  SetShipPicture(play::Shuttle);
   Hull = 900;
   Speed = 40.0f;
   Name = "Shuttle";
@@ -123,7 +121,7 @@ void TEnemyShuttle::Advance(int32_t ms) {
 }
 
 TEnemyDefiant::TEnemyDefiant(TSprite* parent) : TEnemy(parent) {
-  SetShipPicture(7);
+  SetShipPicture(play::Defiant);
   Hull = 3040;
   Speed = 30.0f;
   Name = "Defiant";
@@ -155,7 +153,7 @@ void TEnemyDefiant::Fire() {
 }
 
 TEnemyAkira::TEnemyAkira(TSprite* parent) : TEnemy(parent) {
-  SetShipPicture(8);
+  SetShipPicture(play::Akira);
   Hull = 5500;
   Speed = 28.0f;
   Name = "Akira";
@@ -198,7 +196,7 @@ void TEnemyAkira::Fire() {
 // --- TEnemyPhotonTorpedo
 
 TEnemyPhotonTorpedo::TEnemyPhotonTorpedo(TSprite* parent) : TImageSprite(parent) {
-  Image = &PlayPicture(EnemyTorpedoPicture);
+  Image = &PlayPicture(play::EnemyTorpedo);
   SetZ(4);
   Width = Image->Width();
   Height = Image->Height();

@@ -8,15 +8,8 @@
 
 using namespace sprites;
 
-namespace {
-
-constexpr int32_t InterpidPicture = 9;
-constexpr int32_t InterpidBeamPicture = 12;
-
-}  // namespace
-
 TEnemyInterpid::TEnemyInterpid(TSprite* parent) : TEnemy(parent) {
-  Image = &PlayPicture(InterpidPicture);
+  Image = &PlayPicture(play::Interpid);
   Width = Image->Width();
   Height = Image->Height();
   X = Random(Form1->DXDraw1.SurfaceWidth() - Width);
@@ -59,7 +52,7 @@ void TEnemyInterpid::Fire() {
   }
   angle = static_cast<float>(angle / 360.0L * 256);
   if (dist < 400.0f) {
-    PlayPicture(InterpidBeamPicture)
+    PlayPicture(play::InterpidBeam)
         .DrawRotateAdd(BackSurface(), Round(cx), Round(cy), 4, Trunc(dist), 0, 0.5, 1.0, Trunc(angle),
                        Round(Charge));
     BeamHitPlayer = true;

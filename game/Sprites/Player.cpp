@@ -10,8 +10,6 @@ using namespace sprites;
 
 namespace {
 
-constexpr int32_t PhaserBeamPicture = 11;
-
 // Degrees of an angle given in radians, in extended precision.
 [[nodiscard]] long double Degrees(long double radians) {
   return radians * 180.0L / std::numbers::pi_v<long double>;
@@ -49,19 +47,19 @@ void TPlayer::SetImage(int32_t index) {
 // explosion short of its rest on 8, which the game frame waits for.
 void TPlayer::SetCloak(bool on) {
   Cloaked = on;
-  if (!Destroyed) SetImage(PlainPicture() + (on ? 1 : 0));
+  if (!Destroyed) SetImage(on ? CloakedPicture() : PlainPicture());
 }
 
 void TPlayer::SetShields(bool on) {
   ShieldsUp = on;
-  if (!Destroyed) SetImage(PlainPicture() + (on ? 2 : 0));
+  if (!Destroyed) SetImage(on ? ShieldsPicture() : PlainPicture());
 }
 
 void TPlayer::SetControls(bool on) { ControlsEnabled = on; }
 
 void TPlayer::SetWarp(bool on, bool withSound) {
   Warp = on;
-  if (on && withSound) PlaySound(8, 0);
+  if (on && withSound) PlaySound(effect::Warp, 0);
 }
 
 int32_t TPlayer::GetHullPercent() const { return Round(static_cast<long double>(Hull) / FullHull() * 100); }
@@ -147,8 +145,8 @@ void TPlayer::FirePhaser() {
     const int32_t tx = PhaserTarget.X, ty = PhaserTarget.Y;
     // The target must lie above the origins; both heavy origins share their height.
     if (ty - static_cast<long double>(origins[0].Y) < 0) {
-      PlaySound(0, static_cast<float>(tx));
-      TPictureCollectionItem& beam = PlayPicture(PhaserBeamPicture);
+      PlaySound(effect::Phaser, static_cast<float>(tx));
+      TPictureCollectionItem& beam = PlayPicture(play::PlayerPhaser);
       for (int32_t i = 0; i < count; ++i) {
         const TOrigin o = origins[i];
         const auto dx = static_cast<float>(std::fabs(tx - static_cast<long double>(o.X)));
@@ -191,7 +189,7 @@ void TPlayer::TakeDamage(int32_t n) {
     Hull = Hull - n;
   }
   if (Hull <= 0 && !Destroyed) {
-    PlaySound(3, static_cast<float>(X));
+    PlaySound(effect::Explosion, static_cast<float>(X));
     Destroyed = true;
     Hull = 0;
     StartExplosion(*this);
@@ -213,7 +211,7 @@ void TPlayer::Collide(TSprite* other) {
 
 void TPlayer::FireTorpedo(float angle) {
   if (Destroyed || Cloaked || Torpedoes <= 0) return;
-  PlaySound(1, 0);
+  PlaySound(effect::TorpedoLaunch, 0);
   auto* torpedo = new TPlayerPhotonTorpedo(Root());
   torpedo->X = X + Width / 2;
   torpedo->Y = Y + Height / 2;

@@ -8,7 +8,7 @@
 using namespace sprites;
 
 TPlayerPhotonTorpedo::TPlayerPhotonTorpedo(TSprite* parent) : TImageSprite(parent) {
-  Image = &PlayPicture(13);
+  Image = &PlayPicture(play::PlayerTorpedo);
   SetZ(4);
   Width = Image->Width();
   Height = Image->Height();

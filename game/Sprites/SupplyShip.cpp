@@ -5,14 +5,8 @@
 
 using namespace sprites;
 
-namespace {
-
-constexpr int32_t SupplyShipPicture = 10;
-
-}  // namespace
-
 TFriendSupplyShip::TFriendSupplyShip(TSprite* parent) : TImageSprite(parent) {
-  Image = &PlayPicture(SupplyShipPicture);
+  Image = &PlayPicture(play::SupplyShip);
   Height = Image->Height();
   Width = Image->Width();
   X = Random(Form1->DXDraw1.SurfaceWidth() - Width);
@@ -46,7 +40,7 @@ void TFriendSupplyShip::TakeDamage(int32_t amount) {
   Hull = Hull - amount;
   if (Hull > 0 || Destroyed) return;
   Score -= 500;
-  PlaySound(3, static_cast<float>(X));
+  PlaySound(effect::Explosion, static_cast<float>(X));
   Destroyed = true;
   Hull = 0;
   StartExplosion(*this);

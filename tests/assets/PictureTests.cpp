@@ -100,7 +100,9 @@ TEST(PlayPictures, PanelButtonsFitTheirPlaces) {
   for (int32_t k = 0; k < 4; ++k) {
     const TRect r = Placed(Play(), 45 + 2 * k, 294, 200 + 40 * k);
     EXPECT_TRUE(Inside(r, menu)) << Show(r);
-    if (k < 3) EXPECT_LE(r.Bottom, 240 + 40 * k);
+    if (k < 3) {
+      EXPECT_LE(r.Bottom, 240 + 40 * k);
+    }
   }
   // OK 85 and Cancel 150 pixels left of a box's right edge, 40 above its bottom: inside and apart.
   for (int32_t box : {31, 32}) {
@@ -129,7 +131,9 @@ TEST(PlayPictures, KeyedPixelsNeverLookLikeTheKey) {
       else if (ColorToPixel(ref) == key565) ++clashes;
     }
     EXPECT_EQ(clashes, 0) << "picture " << i << " " << r.Name;
-    if (i <= 10) EXPECT_GT(keyed, 0) << "ship " << i << " has no transparent surround";
+    if (i <= 10) {
+      EXPECT_GT(keyed, 0) << "ship " << i << " has no transparent surround";
+    }
   }
 }
 

@@ -60,17 +60,13 @@ alive() { kill -0 "$game_pid" 2>/dev/null || fail "Starfray ended: $*"; }
 # Waits until a text box covers the middle of the play area; prints its brightness.
 wait_box() {
   local shot="$work/box.png" b=0
-  for _ in $(seq 120); do
-    sleep 0.25
-    shoot "$shot"
-    b=$(mean "$shot" 320 250 160 100)
-    (( b > 60 )) && { echo "$b"; return 0; }
-  done
+  boxed() { shoot "$shot"; b=$(mean "$shot" 320 250 160 100); (( b > 60 )); }
+  e2e_until 30 boxed && { echo "$b"; return 0; }
   echo "$b"
   return 1
 }
 
-sleep 2  # the menu's first frames
+e2e_wait_drawn  # the menu's first frames
 shoot "$shots/1-menu.png"
 click 115 192  # New game
 click 644 548  # Start
@@ -107,8 +103,8 @@ shoot "$shots/5-after-fight.png"
 
 # The in-game menu, then its exit: the game ends above the best score 0 and the question opens
 # over a black screen.
-xdotool key Escape
-sleep 0.7
+press Escape
+e2e_until 5 e2e_steady || true  # the world stands still under the in-game menu
 shoot "$shots/6-game-menu.png"
 click 394 335
 question=$(wait_box) || fail "no \"Best score\" question after the exit (brightness $question/1000)"
@@ -121,11 +117,7 @@ alive "while asking"
 # Enter accepts: the game writes its file, starts the tool and ends.
 xdotool key Return
 status=0
-for _ in $(seq 100); do
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$game_pid" 2>/dev/null && fail "Starfray did not end after the answer"
+e2e_wait_gone "$game_pid" || fail "Starfray did not end after the answer"
 wait "$game_pid" || status=$?
 game_pid=""
 (( status == 0 )) || fail "Starfray ended with status $status"
@@ -144,19 +136,20 @@ done
 [[ -n "$tool_pid" ]] || fail "no Transfer process from the game folder"
 [[ $(readlink "/proc/$tool_pid/cwd") == "$work/game" ]] || fail "Transfer does not run in the game's folder"
 eval "$(xdotool getwindowgeometry --shell "$wid")"  # X, Y, WIDTH, HEIGHT
-sleep 0.5
+memo="193x89+$((X + 152))+$((Y + 128))"
+window_drawn() { (( $(e2e_colours "${WIDTH}x$HEIGHT+$X+$Y") > 2 )); }
+e2e_until 5 window_drawn || true
 shoot "$shots/8-transfer.png"
 # No window manager runs here to give the new window the keyboard when it is clicked, and the
 # game's window, which held it, is gone: hand it over as a window manager would.
 xdotool windowfocus --sync "$wid"
-xdotool mousemove "$((X + 16 + 50))" "$((Y + 48 + 9))" click 1
-sleep 0.2
-xdotool key ctrl+a
-xdotool type --delay 30 "Road Pilot"
-sleep 0.2
+edit="100x18+$((X + 16))+$((Y + 48))"
+e2e_click_at "$((X + 16 + 50))" "$((Y + 48 + 9))" "$edit"
+e2e_type_into "$edit" "Road Pilot"
 xdotool mousemove "$((X + 210 + 37))" "$((Y + 248 + 12))" click 1
-for _ in $(seq 150); do grep -q '^GET ' "$work/requests.log" 2>/dev/null && break; sleep 0.1; done
-sleep 1
+e2e_until 15 grep -q '^GET ' "$work/requests.log" || true
+memo_filled() { (( $(e2e_colours "$memo") > 2 )); }
+e2e_until 5 memo_filled || true
 shoot "$shots/9-transfer-sent.png"
 
 [[ -f "$work/requests.log" ]] || fail "no request reached the server"

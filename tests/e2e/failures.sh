@@ -87,7 +87,7 @@ window() {
 answer_box() {
   local w
   w=$(window "$1") || fail "no box \"$1\""
-  sleep 0.5
+  e2e_until 5 e2e_window_drawn "$w" || true
   import -window root "$shots/$case_name.png" 2>/dev/null || true
   xdotool windowfocus --sync "$w" 2>/dev/null || true
   xdotool key Return
@@ -111,13 +111,12 @@ status_of() {
 # Clicks the main menu's Quit item.
 quit_from_menu() {
   window 'Vorkhan Sarveth 1.0' >/dev/null || fail "no game window"
-  sleep 2
+  e2e_wait_drawn
   import -window root "$work/menu.png" 2>/dev/null || true
   local b
   b=$(convert "$work/menu.png" -colorspace Gray -format "%[fx:int(1000*mean)]" info:)
   (( b > 30 )) || fail "the main menu is not drawn (brightness $b/1000)"
-  xdotool mousemove "$(scr 60)" "$(scr 340)"
-  sleep 0.3
+  point 60 340
   xdotool click 1
 }
 ERR="Vorkhan Sarveth: Error"
@@ -149,7 +148,7 @@ dir=$(folder "$case_name")
 junk 7000 >"$dir/Data/GGraphics.dxg"
 launch "$dir" ./Starfray
 window 'Vorkhan Sarveth 1.0' >/dev/null || fail "no game window"
-sleep 2
+e2e_wait_drawn
 click 115 192  # New game
 click 644 548  # Start
 answer_box "$ERR"
@@ -228,10 +227,8 @@ send_press() {  # types a nickname and presses "Send data" in the tool's window
   w=$(window 'Quill transfer') || fail "no Transfer window"
   eval "$(xdotool getwindowgeometry --shell "$w")"
   xdotool windowfocus --sync "$w"
-  xdotool mousemove "$((X + 66))" "$((Y + 57))" click 1
-  sleep 0.2
-  xdotool key ctrl+a
-  xdotool type --delay 20 "Pilot"
+  e2e_click_at "$((X + 66))" "$((Y + 57))" "100x18+$((X + 16))+$((Y + 48))"
+  e2e_type_into "100x18+$((X + 16))+$((Y + 48))" "Pilot"
   xdotool mousemove "$((X + 247))" "$((Y + 260))" click 1
 }
 for c in tool-without-settings tool-corrupted-score-file; do

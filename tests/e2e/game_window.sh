@@ -21,51 +21,44 @@ e2e_start_xvfb 191 240
 game_pid=$!
 e2e_wait_window 'Vorkhan Sarveth' "$game_pid" || fail "no window"
 
-sleep 2  # the menu's first frames
+e2e_wait_drawn  # the menu's first frames
 click 115 192  # New game
 click 644 548  # Start
 # The ship flies in (about 1.5 s), then the welcome text opens over the play area.
 shot="$work/welcome.png"
 box=0
-for _ in $(seq 40); do
-  sleep 0.25
-  shoot "$shot"
-  box=$(mean "$shot" 250 200 300 200)
-  (( box > 60 )) && break
-done
-(( box > 60 )) || fail "no welcome box in the middle of the screen (brightness $box/1000)"
+welcome() { shoot "$shot"; box=$(mean "$shot" 250 200 300 200); (( box > 60 )); }
+e2e_until 10 welcome || fail "no welcome box in the middle of the screen (brightness $box/1000)"
 kill -0 "$game_pid" 2>/dev/null || fail "Starfray ended during the game's start"
 
-xdotool key Return
-sleep 0.5
-# Mid-flight: the ship steers left for a while, away from where it arrived (centred on x 400).
-xdotool keydown Left
-sleep 1.5
-xdotool keyup Left
-xdotool mousemove "$(scr 700)" "$(scr 300)"
-sleep 0.3
+press Return
+# Mid-flight: the ship steers left until it is left of the centre line, away from where it arrived
+# (centred on x 400), with the pointer out of the way.
+point 700 300
 shot="$work/flight.png"
-shoot "$shot"
+steered() {
+  shoot "$shot"
+  left=$(mean "$shot" 250 440 150 95)
+  right=$(mean "$shot" 400 440 150 95)
+  (( left > right + 5 ))
+}
+xdotool keydown Left
+e2e_until 10 steered || true
+xdotool keyup Left
 [[ -n "${GAME_SHOT:-}" ]] && cp "$shot" "$GAME_SHOT"
 after=$(mean "$shot" 250 200 300 200)
 (( after < box )) || fail "the welcome box did not close (brightness $after/1000, was $box/1000)"
 panel=$(mean "$shot" 0 540 800 60)
 (( panel > 30 )) || fail "the bottom panel is not drawn (brightness $panel/1000)"
 # The ship lies on the left of the centre line, in the band above the panel.
-left=$(mean "$shot" 250 440 150 95)
-right=$(mean "$shot" 400 440 150 95)
 (( left > right + 5 )) || fail "the ship is not left of the centre (left $left, right $right)"
 
 # The in-game menu, then its exit: without a new best score the program closes at once.
-xdotool key Escape
-sleep 0.5
+press Escape
+e2e_until 5 e2e_steady || true  # the world stands still under the in-game menu
 click 400 337
 status=0
-for _ in $(seq 100); do
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$game_pid" 2>/dev/null && fail "Starfray did not end after the in-game menu's exit"
+e2e_wait_gone "$game_pid" || fail "Starfray did not end after the in-game menu's exit"
 wait "$game_pid" || status=$?
 game_pid=""
 (( status == 0 )) || fail "Starfray ended with status $status"

@@ -34,12 +34,12 @@ e2e_wait_window 'Vorkhan Sarveth' "$game_pid" || fail "no window"
 # Wait for frames to reach the screen, then look at the menu.
 shot="$work/menu.png"
 brightness=0
-for _ in $(seq 50); do
-  sleep 0.2
-  import -window root "$shot" 2>/dev/null || continue
+lit() {
+  import -window root "$shot" 2>/dev/null || return 1
   brightness=$(convert "$shot" -colorspace Gray -format "%[fx:int(1000*mean)]" info:)
-  (( brightness > 30 )) && break
-done
+  (( brightness > 30 ))
+}
+e2e_until 10 lit || true
 [[ -n "${MENU_SHOT:-}" ]] && cp "$shot" "$MENU_SHOT"
 (( brightness > 30 )) || fail "the main menu is black (mean brightness $brightness/1000)"
 # The background covers the screen: no black quarter.
@@ -58,11 +58,7 @@ click 185 563    # Back
 click 105 347    # Quit
 
 status=0
-for _ in $(seq 100); do
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$game_pid" 2>/dev/null && fail "Starfray did not end after Quit"
+e2e_wait_gone "$game_pid" || fail "Starfray did not end after Quit"
 wait "$game_pid" || status=$?
 game_pid=""
 (( status == 0 )) || fail "Starfray ended with status $status"

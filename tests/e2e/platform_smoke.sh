@@ -83,26 +83,34 @@ grep -q restarted "$work/out" || { echo "the surface did not restart"; exit 1; }
 shot=${SMOKE_SHOT:-$work/shot.png}
 import -window root "$shot"
 
-# Input through the X server: every press is held across a few frames so that the frame sees it.
-hold() {  # hold KEY: press, wait, release
-  xdotool keydown "$1"; sleep 0.25; xdotool keyup "$1"; sleep 0.15
+# Input through the X server: every press is held until a frame has seen it.
+seen() { grep -c -- "$1" "$work/out" || true; }
+after() {  # after PATTERN K COMMAND...: runs the command, then waits for K more lines matching PATTERN
+  local pattern=$1 k=$2 n
+  shift 2
+  n=$(seen "$pattern")
+  "$@"
+  grown() { (( $(seen "$pattern") >= n + k )); }
+  e2e_until 5 grown || true
+}
+hold() {  # hold KEY: press until a frame shows the state on, release until it shows it off
+  after ' on$' 1 xdotool keydown "$1"
+  after ' off$' 1 xdotool keyup "$1"
 }
 xdotool mousemove 512 384
-sleep 0.2
-xdotool mousedown 1; sleep 0.25
-xdotool click 3; sleep 0.15
-xdotool mouseup 1; sleep 0.25
-xdotool type --delay 50 'q1?'
-sleep 0.2
+after ' on$' 1 xdotool mousedown 1
+after '^down' 1 xdotool click 3
+after ' off$' 1 xdotool mouseup 1
+after '^char' 3 xdotool type --delay 50 'q1?'
 hold Return
-xdotool key BackSpace; sleep 0.15
+after '^char' 1 xdotool key BackSpace
 hold Up
 hold KP_8
 hold w
 hold F2
-xdotool keydown Left Right; sleep 0.25; xdotool keyup Left Right; sleep 0.15
+after ' on$' 2 xdotool keydown Left Right
+after ' off$' 2 xdotool keyup Left Right
 xdotool mousemove 1023 767
-sleep 0.3
 finish
 
 expect "desktop size before the full screen" "desktop 1024x768"
@@ -171,13 +179,14 @@ shot=${shot%.png}-wide.png
 where() { xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/'; }
 push() {  # push DX DY WANT: move the pointer by (DX, DY); it must end at WANT ("x y")
   xdotool mousemove_relative -- "$1" "$2"
-  sleep 0.2
   local got
+  e2e_until 2 at "$3" || true
   got=$(where)
   [[ "$got" == "$3" ]] || { echo "FAIL pointer moved by ($1,$2) to $got, want $3"; fail=1; }
 }
+at() { [[ $(where) == "$1" ]]; }
 xdotool mousemove 640 360
-sleep 0.2
+e2e_until 2 at "640 360" || true
 push -1000 0 "160 360"
 push 0 -1000 "160 0"
 push 2000 0 "1119 0"

@@ -110,16 +110,14 @@ xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 && fail "the open d
 mv "$work/score.qvs" "$work/Data/Data.qvs"
 
 # Edit1 (nickname), then Button1.
-xdotool mousemove "$((X + 16 + 50))" "$((Y + 48 + 9))" click 1
-sleep 0.2
-xdotool key ctrl+a
-xdotool type --delay 30 "Star Pilot"
-sleep 0.2
+edit="100x18+$((X + 16))+$((Y + 48))"
+e2e_click_at "$((X + 16 + 50))" "$((Y + 48 + 9))" "$edit"
+e2e_type_into "$edit" "Star Pilot"
 press
 
-for _ in $(seq 150); do grep -q '^GET ' "$work/requests.log" 2>/dev/null && break; sleep 0.1; done
-sleep 1
-colours=$(memo_colours)
+e2e_until 15 grep -q '^GET ' "$work/requests.log" || true
+memo_filled() { colours=$(memo_colours); (( colours > 2 )); }
+e2e_until 5 memo_filled || true
 cp "$work/shot.png" "$build/transfer_window.png"
 
 [[ -f "$work/requests.log" ]] || fail "no request reached the server"

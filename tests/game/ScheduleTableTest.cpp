@@ -75,7 +75,9 @@ std::vector<TRow> ExpandCompact(const std::string& text) {
     std::string to, every;
     when >> first;
     last = first;
-    if (when >> to >> last >> every >> step) EXPECT_TRUE(to == "to" && every == "every") << entry;
+    if (when >> to >> last >> every >> step) {
+      EXPECT_TRUE(to == "to" && every == "every") << entry;
+    }
     std::vector<std::string> words;
     std::istringstream groups(entry.substr(colon + 1));
     for (std::string w; groups >> w;) words.push_back(w);

@@ -70,16 +70,106 @@ e2e_wait_window() {
   return 1
 }
 
+# Runs COMMAND... every 50 ms until it succeeds or SECONDS (whole) have passed; 1 on time-out.
+e2e_until() {
+  local limit=$(( ${EPOCHREALTIME/[.,]/} + $1 * 1000000 ))
+  shift
+  until "$@"; do
+    (( ${EPOCHREALTIME/[.,]/} < limit )) || return 1
+    sleep 0.05
+  done
+}
+
+# A fingerprint of the screen's pixels, or of the screen rectangle GEOMETRY (WxH+X+Y).
+e2e_screen_sum() { import -window root ${1:+-crop "$1"} rgb:- 2>/dev/null | md5sum; }
+# True once the screen (or GEOMETRY) no longer matches the fingerprint BEFORE.
+e2e_changed() { [[ $(e2e_screen_sum "${2:-}") != "$1" ]]; }
+# Waits up to 5 s for the screen (or GEOMETRY) to differ from BEFORE; 1 when it stays the same.
+e2e_wait_change() { e2e_until 5 e2e_changed "$@"; }
+
 # The game's surface fills the 1024x768 screen: a surface coordinate is the screen's times 1.28.
 scr() { echo $(( ($1 * 128 + 50) / 100 )); }
+# The screen geometry of the surface rectangle X Y W H, cut at the surface's top and left edges.
+area() {
+  local x=$(( $1 < 0 ? 0 : $1 )) y=$(( $2 < 0 ? 0 : $2 ))
+  echo "$(scr $(( $3 - x + $1 )))x$(scr $(( $4 - y + $2 )))+$(scr "$x")+$(scr "$y")"
+}
 
-# Clicks the surface point X Y (with X's button BUTTON, 1 the left one when not given), with time
-# for the frame to see the pointer first and the press after.
-click() {
+# True once a screenshot is no longer dark (mean brightness above 30/1000): frames are arriving.
+e2e_drawn() {
+  local b
+  b=$(import -window root -colorspace Gray -format "%[fx:int(1000*mean)]" info: 2>/dev/null) || return 1
+  (( b > 30 ))
+}
+# Waits up to 10 s for the first drawn frames.
+e2e_wait_drawn() { e2e_until 10 e2e_drawn || fail "nothing was drawn on the screen"; }
+
+# True once the program PID has ended.
+e2e_ended() { ! kill -0 "$1" 2>/dev/null; }
+# Waits up to 10 s for the program PID to end; 1 when it still runs.
+e2e_wait_gone() { e2e_until 10 e2e_ended "$1"; }
+
+# True when two screenshots 50 ms apart are the same: the world stands still (a menu, a box).
+e2e_steady() {
+  local a
+  a=$(e2e_screen_sum)
+  sleep 0.05
+  [[ $(e2e_screen_sum) == "$a" ]]
+}
+
+# Number of colours in the screen rectangle GEOMETRY.
+e2e_colours() { import -window root -crop "$1" -format "%k" info: 2>/dev/null; }
+
+# True once the window WID shows more than two colours: its contents are drawn.
+e2e_window_drawn() {
+  local X Y WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)" || return 1
+  [[ -n "${WIDTH:-}" ]] && (( $(e2e_colours "${WIDTH}x$HEIGHT+$X+$Y") > 2 ))
+}
+
+# Clicks the screen point X Y and waits for the screen rectangle GEOMETRY to answer (bounded).
+e2e_click_at() {
+  local before
+  before=$(e2e_screen_sum "$3")
+  xdotool mousemove "$1" "$2" click 1
+  e2e_wait_change "$before" "$3" || true
+}
+
+# Replaces the text of the focused field by TEXT and waits for GEOMETRY to show it (bounded).
+e2e_type_into() {
+  local before
+  before=$(e2e_screen_sum "$1")
+  xdotool key ctrl+a
+  xdotool type --delay 30 "$2"
+  e2e_wait_change "$before" "$1" || true
+}
+
+# Presses KEY and waits for the screen to show the answer (bounded; the caller checks the result).
+press() {
+  local before
+  before=$(e2e_screen_sum)
+  xdotool key "$1"
+  e2e_wait_change "$before" || true
+}
+
+# Points at the surface point X Y and waits for a frame to draw the pointer picture there (its
+# top-left corner at (X-16, Y-16)); when it was there already, the wait ends at its bound.
+point() {
+  local spot before
+  spot=$(area $(( $1 - 16 )) $(( $2 - 16 )) 26 25)
+  before=$(e2e_screen_sum "$spot")
   xdotool mousemove "$(scr "$1")" "$(scr "$2")"
-  sleep 0.3
+  e2e_wait_change "$before" "$spot" || true
+}
+
+# Clicks the surface point X Y (with X's button BUTTON, 1 the left one when not given) once a frame
+# has seen the pointer there, then waits for the frame that answers the press.
+click() {
+  local before
+  point "$1" "$2"
+  before=$(e2e_screen_sum)
   xdotool click "${3:-1}"
-  sleep 0.5
+  e2e_wait_change "$before" || true
 }
 
 # A screenshot of the whole screen into FILE.
