@@ -6,7 +6,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation
   libjpeg62-turbo-dev libfltk1.3-dev libcurl4-openssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick x11-utils tinyproxy python3 clang libclang-rt-14-dev
+  xvfb xauth xfonts-base xdotool imagemagick x11-utils tinyproxy python3 clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do
