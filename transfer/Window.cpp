@@ -16,6 +16,9 @@
 #include <FL/x.H>
 
 #include <array>
+#include <cstdio>
+
+#include "transfer/Settings.h"
 
 // Xlib names its first mouse button Button1, which is also the form's send button.
 #undef Button1
@@ -96,6 +99,8 @@ struct TFormWindow::TWidgets {
 };
 
 TFormWindow::TFormWindow(const std::string& settingsPath) : W(std::make_unique<TWidgets>()), Form(*this, settingsPath) {
+  // The score file is looked for from the program's own folder, wherever it is started from.
+  Form.SearchFolder = ProgramFolder();
   fl_open_display();
   FL_NORMAL_SIZE = FormFontSize;
   auto* win = new Fl_Window(ClientWidth, ClientHeight, "Quill transfer");
@@ -222,6 +227,7 @@ void TFormWindow::SetWaitCursor(bool wait) {
 }
 
 void TFormWindow::ShowMessageBox(const std::string& text, const std::string& caption) {
+  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
   fl_message_title(caption.c_str());
   fl_alert("%s", text.c_str());
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The uploader in a real window under Xvfb: type a nickname, press "Send data", and see the
-# request arrive at a local server and the outcome in the status list.
+# The uploader in a real window under Xvfb, started by its full path from another folder: type a
+# nickname, press "Send data", and see the request, with the score from the file beside the
+# program, arrive at a local server and the outcome in the status list.
 # Usage: transfer_window.sh DIST_DIR BUILD_DIR
 set -euo pipefail
 dist=$(cd "$1" && pwd)
@@ -44,7 +45,8 @@ EOF
 
 e2e_start_xvfb 90 140 800x600x24
 
-(cd "$work" && exec ./Data/Transfer) &
+mkdir "$work/elsewhere"
+(cd "$work/elsewhere" && exec "$work/Data/Transfer") &
 pids+=($!)
 wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quill transfer$' | head -n1) || fail "no window"
 eval "$(xdotool getwindowgeometry --shell "$wid")"  # X, Y, WIDTH, HEIGHT

@@ -76,12 +76,28 @@ TEST_F(Lookup, BadFormatEveryPressAndTheSearchStartsAgain) {
 }
 
 TEST_F(Lookup, ReadOnlyFileDoesNotCountAsFound) {
-  if (geteuid() == 0) GTEST_SKIP() << "root opens read-only files for writing";
   WriteScoreFile("Data.qvs", "VorkhanSarveth", 111);
   WriteScoreFile("Data/Data.qvs", "VorkhanSarveth", 222);
   chmod("Data.qvs", 0444);
+  EXPECT_TRUE(AsOrdinaryUser(Dir.Path(), [&] { return Form.LoadScore() && Form.UploadScore == 222; }))
+      << "the read-only top file was taken, or the user could not be changed";
+}
+
+TEST_F(Lookup, TheSearchStartsFromTheFolderItIsGiven) {
+  // The current directory holds a file of its own, which the search from elsewhere never sees.
+  WriteScoreFile("Data.qvs", "VorkhanSarveth", 999);
+  const fs::path program = Dir.Path() / "program";
+  WriteScoreFile(program / "Data" / "Data.qvs", "VorkhanSarveth", 222);
+  Form.SearchFolder = program.string() + "/";
   ASSERT_TRUE(Form.LoadScore());
   EXPECT_EQ(Form.UploadScore, 222);
+  EXPECT_EQ(Form.ScoreFileName, "Data\\Data.qvs");
+
+  WriteScoreFile(program / "Data.qvs", "VorkhanSarveth", 111);
+  Form.FileLoaded = false;
+  ASSERT_TRUE(Form.LoadScore());
+  EXPECT_EQ(Form.UploadScore, 111) << "the top name first, as from the current directory";
+  EXPECT_EQ(Form.ScoreFileName, "Data.qvs");
 }
 
 TEST_F(Lookup, FileLoadedRereadsTheSameFileWithoutSearching) {

@@ -27,15 +27,15 @@ e2e_cleanup() {
   rm -rf "$work"
 }
 
-# Starts Xvfb on a free display from FIRST to LAST, with a screen of SIZE (default 1024x768x24),
-# exports DISPLAY and leaves the server's pid in e2e_xvfb_pid. Another script may take the same
+# Starts Xvfb on a free display from FIRST to LAST, with a screen of SIZE (default 1024x768x24) and
+# any further arguments for the server, exports DISPLAY and leaves the server's pid in e2e_xvfb_pid. Another script may take the same
 # number at the same moment: then our server dies on its lock, and the next number is tried, so
 # that we never talk to a server that someone else will stop.
 e2e_start_xvfb() {
   local n xvfb
   for n in $(seq "$1" "$2"); do
     [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-    Xvfb ":$n" -screen 0 "${3:-1024x768x24}" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    Xvfb ":$n" -screen 0 "${3:-1024x768x24}" -nolisten tcp "${@:4}" >"$work/xvfb.log" 2>&1 &
     xvfb=$!
     for _ in $(seq 100); do
       kill -0 "$xvfb" 2>/dev/null || break
@@ -65,6 +65,39 @@ e2e_wait_window() {
     e2e_window=$(xdotool search --name "$1" 2>/dev/null | head -1) || true
     [[ -n "$e2e_window" ]] && return 0
     kill -0 "$2" 2>/dev/null || fail "Starfray ended before its window appeared"
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits for a window whose name is NAME exactly; prints its id. (xdotool's search does not see
+# the message boxes, which carry a name but no class; the window tree does.)
+window() {
+  local w=""
+  for _ in $(seq 150); do
+    w=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$1\":" | awk '{print $1}' | head -1) || true
+    [[ -n "$w" ]] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits up to 10 s for the started program PID (a child of this shell) to end and leaves its status
+# in s; returns 1 when it still runs.
+e2e_wait_end() {
+  for _ in $(seq 100); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$1" 2>/dev/null && return 1
+  s=0
+  wait "$1" || s=$?
+}
+
+# Waits up to 5 s for the window named NAME exactly to go; returns 1 when it stays.
+window_gone() {
+  for _ in $(seq 50); do
+    xwininfo -root -tree 2>/dev/null | grep -qF "\"$1\":" || return 0
     sleep 0.1
   done
   return 1
