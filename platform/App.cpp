@@ -204,13 +204,20 @@ bool TDXTimer::Tick() {
 int32_t MessageBoxA(const std::string& text, const std::string& caption, uint32_t flags) {
   // Written before the box is up: a desktop that cannot show it still leaves its text.
   std::string line = caption + ": " + text;
-  std::replace_if(line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  for (char& c : line)
+    if (c == '\n' || c == '\r') c = ' ';
   std::fprintf(stderr, "%s\n", line.c_str());
   TBoxIcon icon = TBoxIcon::None;
   switch (flags & 0xF0) {
-    case MB_ICONERROR: icon = TBoxIcon::Error; break;
-    case MB_ICONWARNING: icon = TBoxIcon::Warning; break;
-    case MB_ICONINFORMATION: icon = TBoxIcon::Information; break;
+    case MB_ICONERROR:
+      icon = TBoxIcon::Error;
+      break;
+    case MB_ICONWARNING:
+      icon = TBoxIcon::Warning;
+      break;
+    case MB_ICONINFORMATION:
+      icon = TBoxIcon::Information;
+      break;
   }
   Backend().MessageBox(text, caption, icon);
   return IDOK;

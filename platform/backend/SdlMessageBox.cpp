@@ -108,7 +108,7 @@ class TTerminationWatch {
     }
   }
 
-  struct sigaction FOld[std::size(kSignals)] {};
+  struct sigaction FOld[std::size(kSignals)]{};
   std::thread FThread;
   bool FActive = false;
 };
@@ -128,7 +128,8 @@ Uint32 SdlIcon(TBoxIcon icon) {
 }
 }  // namespace
 
-void ShowSdlMessageBox(const std::string& text, const std::string& caption, TBoxIcon icon, SDL_Window* owner) {
+void ShowSdlMessageBox(const std::string& text, const std::string& caption, TBoxIcon icon,
+                       SDL_Window* owner) {
   {
     TTerminationWatch watch;
     SDL_ShowSimpleMessageBox(SdlIcon(icon), caption.c_str(), text.c_str(), owner);

@@ -211,8 +211,9 @@ TEST_F(AppTest, ABoxShowsTheIconItsFlagsNameAndGoesToStandardErrorAsOneLine) {
   for (const auto& c : cases) {
     B.Boxes.clear();
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(MessageBoxA("Cannot open \"Data\\Sound.dxw\":\nNo such file", "Vorkhan Sarveth: Error", c.Flags),
-              IDOK);
+    EXPECT_EQ(
+        MessageBoxA("Cannot open \"Data\\Sound.dxw\":\nNo such file", "Vorkhan Sarveth: Error", c.Flags),
+        IDOK);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "Vorkhan Sarveth: Error: Cannot open \"Data\\Sound.dxw\": No such file\n");
     ASSERT_EQ(B.Boxes.size(), 1u);
@@ -267,7 +268,8 @@ TEST_F(AppTest, NamesAreTakenFromTheProgramFolderOnceOneIsSet) {
   EXPECT_EQ(MapPath("Data\\Data.qvs"), "/Data/Data.qvs");
 
   // A file beside the program is found from any current directory.
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("app-folder-" + std::to_string(::getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("app-folder-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "Data");
   std::ofstream(dir / "Data" / "Record.bin") << "ABCD";
   SetProgramFolder(dir.string());

@@ -1,11 +1,11 @@
 #include "Support.h"
 
 #include <arpa/inet.h>
+#include <grp.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <grp.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,7 +67,8 @@ bool AsOrdinaryUser(const fs::path& dir, const std::function<bool()>& check) {
   const pid_t pid = ::fork();
   if (pid < 0) return false;
   if (pid == 0) {
-    const bool held = ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 && check();
+    const bool held =
+        ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 && check();
     ::_exit(held ? 0 : 1);
   }
   int status = 0;
