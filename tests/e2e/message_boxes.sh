@@ -35,7 +35,7 @@ ended() {
 terminate_at_box() {
   window "$ERR" >/dev/null || fail "no box"
   sleep 0.5
-  kill -TERM "$game_pid"
+  kill -TERM "$game_pid" || fail "the game ended with its box up"
   ended "after SIGTERM with the box up"
   window_gone "$ERR" || fail "the box is still up"
   (( s == $1 )) || fail "ended with status $s"
@@ -51,7 +51,7 @@ start "$case_name"
 w=$(window "$ERR") || fail "no box"
 grep -qxF "$LINE" "$work/err" || fail "standard error does not hold the box's line"
 xdotool windowfocus --sync "$w" 2>/dev/null || true
-xdotool key Return
+xdotool key Return || fail "the box could not be answered"
 ended "after the box was answered"
 window_gone "$ERR" || fail "the box is still up"
 (( s == 1 )) || fail "ended with status $s"
