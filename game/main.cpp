@@ -15,6 +15,8 @@ int main() {
   // pictures: kept out of the heap, they go back to the system when freed instead of staying
   // resident in it.
   mallopt(M_MMAP_THRESHOLD, 256 << 10);
+  // "Data\..." lies beside the program, wherever it is started from.
+  SetProgramFolder(ExecutableFolder());
   PrepareSdlEnvironment();
   UseTtfGlyphs();
   // What the form loads first is read while the display starts.

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -211,7 +213,24 @@ bool TDXTimer::Tick() {
 // --- Windows-style services
 
 int32_t MessageBoxA(const std::string& text, const std::string& caption, uint32_t flags) {
-  Backend().MessageBox(text, caption);
+  // Written before the box is up: a desktop that cannot show it still leaves its text.
+  std::string line = caption + ": " + text;
+  for (char& c : line)
+    if (c == '\n' || c == '\r') c = ' ';
+  std::fprintf(stderr, "%s\n", line.c_str());
+  TBoxIcon icon = TBoxIcon::None;
+  switch (flags & 0xF0) {
+    case MB_ICONERROR:
+      icon = TBoxIcon::Error;
+      break;
+    case MB_ICONWARNING:
+      icon = TBoxIcon::Warning;
+      break;
+    case MB_ICONINFORMATION:
+      icon = TBoxIcon::Information;
+      break;
+  }
+  Backend().MessageBox(text, caption, icon);
   return IDOK;
 }
 
@@ -244,10 +263,30 @@ uint32_t WinExec(const std::string& commandLine, int32_t showMode) {
   return Backend().StartProgram(path) ? 33 : 2;
 }
 
+namespace {
+std::string& ProgramFolder() {
+  static std::string folder;
+  return folder;
+}
+}  // namespace
+
 std::string MapPath(const std::string& windowsName) {
   std::string path = windowsName;
   std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
+  const std::string& folder = ProgramFolder();
+  if (folder.empty() || path.empty() || path.front() == '/') return path;
+  return folder.back() == '/' ? folder + path : folder + "/" + path;
+}
+
+void SetProgramFolder(std::string folder) { ProgramFolder() = std::move(folder); }
+
+std::string ExecutableFolder() {
+  std::string exe(PATH_MAX, '\0');
+  const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
+  if (n <= 0 || size_t(n) >= exe.size()) return {};
+  exe.resize(size_t(n));
+  const size_t slash = exe.rfind('/');
+  return slash == 0 ? "/" : exe.substr(0, slash);
 }
 
 // --- typed files

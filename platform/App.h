@@ -97,10 +97,13 @@ class TDXTimer {
 
 constexpr uint32_t MB_OK = 0;
 constexpr uint32_t MB_ICONERROR = 0x10;
+constexpr uint32_t MB_ICONWARNING = 0x30;
+constexpr uint32_t MB_ICONINFORMATION = 0x40;
 constexpr int32_t IDOK = 1;
 constexpr int32_t SW_SHOWNORMAL = 1;
 
-// A message box owned by the application window; returns IDOK when closed.
+// A message box owned by the application window, with the icon the flags name; returns IDOK when
+// closed. Its caption and text also go to standard error as one line.
 int32_t MessageBoxA(const std::string& text, const std::string& caption, uint32_t flags = MB_OK);
 // Milliseconds since the program started, wrapping at 2^32.
 [[nodiscard]] uint32_t GetTickCount();
@@ -119,8 +122,13 @@ void ClipCursor(const TRect* rect);
 // value above 31 when it started, as the original call did.
 uint32_t WinExec(const std::string& commandLine, int32_t showMode);
 
-// Maps a Windows-style relative name ("Data\Data.qvs") to a POSIX path ("Data/Data.qvs").
+// Maps a Windows-style name ("Data\Data.qvs") to a POSIX path: a relative one is taken from the
+// program folder ("<folder>/Data/Data.qvs"), or from the current directory while none is set.
 [[nodiscard]] std::string MapPath(const std::string& windowsName);
+// Sets the folder that relative names are taken from; empty: the current directory.
+void SetProgramFolder(std::string folder);
+// The folder of the running program (from /proc/self/exe); empty when it cannot be read.
+[[nodiscard]] std::string ExecutableFolder();
 
 // A typed file of fixed-size records; every failed operation raises EInOutError.
 class TTypedFile {

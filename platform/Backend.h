@@ -76,6 +76,9 @@ struct TDisplayMode {
   bool WaitVBlank = true;  // flip at the vertical blank; otherwise copy at once
 };
 
+// The picture a message box shows beside its text.
+enum class TBoxIcon : uint8_t { None, Error, Warning, Information };
+
 // One playing sound, as a backend voice.
 using TVoiceId = int32_t;
 // A sound loaded into the backend, as a handle.
@@ -133,8 +136,8 @@ class TBackend {
   virtual void SetVoiceVolume(TVoiceId voice, int32_t volume) = 0;
 
   // --- application services
-  // A modal message box with an OK button; returns when it is closed.
-  virtual void MessageBox(const std::string& text, const std::string& caption) = 0;
+  // A modal message box with an OK button and the icon; returns when it is closed.
+  virtual void MessageBox(const std::string& text, const std::string& caption, TBoxIcon icon) = 0;
   // Starts a program without a shell (POSIX path, no arguments); false when it could not start.
   virtual bool StartProgram(const std::string& path) = 0;
 };

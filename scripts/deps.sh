@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, playing and testing need (only those missing).
+# Installs the Debian packages that building, playing, testing, the benchmarks and the tools need
+# (only those missing).
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation
   libjpeg62-turbo-dev libfltk1.3-dev libcurl4-openssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick x11-utils tinyproxy python3 clang libclang-rt-14-dev
+  xvfb xauth xfonts-base xdotool imagemagick x11-utils tinyproxy python3 procps mount clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

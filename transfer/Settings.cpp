@@ -193,13 +193,15 @@ TTransferSettings LoadSettingsFile(const std::string& path) {
   }
 }
 
-std::string DefaultSettingsPath() {
+std::string ProgramFolder() {
   std::string exe(PATH_MAX, '\0');
   const ssize_t n = readlink("/proc/self/exe", exe.data(), exe.size());
-  if (n <= 0) return "Transfer.conf";
+  if (n <= 0) return "";
   exe.resize(static_cast<size_t>(n));
   const auto slash = exe.rfind('/');
-  return exe.substr(0, slash + 1) + "Transfer.conf";
+  return exe.substr(0, slash + 1);
 }
+
+std::string DefaultSettingsPath() { return ProgramFolder() + "Transfer.conf"; }
 
 }  // namespace transfer

@@ -34,7 +34,10 @@ struct TTransferSettings {
 // Reads and parses a settings file; raises ESettingsError naming the file.
 [[nodiscard]] TTransferSettings LoadSettingsFile(const std::string& path);
 
-// "Transfer.conf" in the directory of the running program (found through /proc/self/exe).
+// The directory of the running program (found through /proc/self/exe) with a closing "/", or ""
+// when it cannot be found.
+[[nodiscard]] std::string ProgramFolder();
+// "Transfer.conf" in the directory of the running program.
 [[nodiscard]] std::string DefaultSettingsPath();
 
 }  // namespace transfer

@@ -13,13 +13,14 @@ namespace {
 
 constexpr const char* ClosingLine = "Thank you for using Quillvane Transfer";
 
-// "Data\Data.qvs" is the game's own spelling; a name from the dialog is already a POSIX path.
-[[nodiscard]] std::string MapPath(const std::string& name) {
+// "Data\Data.qvs" is the game's own spelling, taken from folder ("" or ending in "/"); a name from
+// the dialog is already a full POSIX path.
+[[nodiscard]] std::string MapPath(const std::string& folder, const std::string& name) {
   if (!name.empty() && name.front() == '/') return name;
   std::string path = name;
   for (char& c : path)
     if (c == '\\') c = '/';
-  return path;
+  return folder + path;
 }
 
 [[nodiscard]] bool EqualsNoCase(std::string_view a, std::string_view b) {
@@ -113,7 +114,7 @@ void TForm1::Button1Click() { SendScore(); }
 void TForm1::ReadScoreFile(const std::string& fileName) {
   // kept: opened for reading and writing, so a read-only file does not count as found.
   // Non-blocking, so that a pipe under that name reads as empty instead of holding the press.
-  const int fd = ::open(MapPath(fileName).c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  const int fd = ::open(MapPath(SearchFolder, fileName).c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     const int err = errno;
     if (err == ENOENT || err == ENOTDIR) throw EInOutError("File not found");

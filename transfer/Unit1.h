@@ -101,6 +101,8 @@ class TForm1 {
   std::string ScriptName;     // score script of the recognised game
   bool UseProxy = false;      // the proxy box is on
   bool FileLoaded = false;    // a file was read in this run and is re-read without searching
+  std::string SearchFolder;   // where the names searched for are taken from ("" or ending in "/");
+                              // empty: the current directory
 
   // The HTTP client `HTTP`.
   TIdHTTP HTTP;

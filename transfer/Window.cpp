@@ -17,7 +17,10 @@
 #include <FL/x.H>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
+
+#include "transfer/Settings.h"
 
 // Xlib names its first mouse button Button1, which is also the form's send button.
 #undef Button1
@@ -133,6 +136,8 @@ struct TFormWindow::TWidgets {
 
 TFormWindow::TFormWindow(const std::string& settingsPath) : W(std::make_unique<TWidgets>()), Form(*this, settingsPath) {
   KeepToolkitPreferencesOutOfHome();
+  // The score file is looked for from the program's own folder, wherever it is started from.
+  Form.SearchFolder = ProgramFolder();
   fl_open_display();
   FL_NORMAL_SIZE = FormFontSize;
   auto* win = new Fl_Window(ClientWidth, ClientHeight, "Quill transfer");
@@ -259,6 +264,7 @@ void TFormWindow::SetWaitCursor(bool wait) {
 }
 
 void TFormWindow::ShowMessageBox(const std::string& text, const std::string& caption) {
+  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
   fl_message_title(caption.c_str());
   fl_alert("%s", text.c_str());
 }

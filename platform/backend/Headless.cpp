@@ -222,8 +222,8 @@ int32_t THeadlessBackend::VoiceVolume(TVoiceId voice) const {
   return VoicePlaying(voice) ? FVoices[size_t(voice)].Volume : 0;
 }
 
-void THeadlessBackend::MessageBox(const std::string& text, const std::string& caption) {
-  Boxes.push_back(TMessageBoxRecord{text, caption});
+void THeadlessBackend::MessageBox(const std::string& text, const std::string& caption, TBoxIcon icon) {
+  Boxes.push_back(TMessageBoxRecord{text, caption, icon});
 }
 
 bool THeadlessBackend::StartProgram(const std::string& path) {

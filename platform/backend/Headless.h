@@ -26,6 +26,7 @@ struct TSoundRecord {
 struct TMessageBoxRecord {
   std::string Text;
   std::string Caption;
+  TBoxIcon Icon = TBoxIcon::None;
 };
 
 class THeadlessBackend : public TBackend {
@@ -99,7 +100,7 @@ class THeadlessBackend : public TBackend {
   [[nodiscard]] TSoundId VoiceSound(TVoiceId voice) const override;
   void SetVoicePan(TVoiceId voice, int32_t pan) override;
   void SetVoiceVolume(TVoiceId voice, int32_t volume) override;
-  void MessageBox(const std::string& text, const std::string& caption) override;
+  void MessageBox(const std::string& text, const std::string& caption, TBoxIcon icon) override;
   bool StartProgram(const std::string& path) override;
 
  private:

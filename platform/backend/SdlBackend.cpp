@@ -18,6 +18,7 @@
 
 #include "platform/backend/Scaler.h"
 #include "platform/backend/Sdl.h"
+#include "platform/backend/SdlMessageBox.h"
 
 extern char** environ;
 
@@ -425,14 +426,14 @@ class TSdlBackend : public TBackend {
 
   // --- application services
 
-  void MessageBox(const std::string& text, const std::string& caption) override {
+  void MessageBox(const std::string& text, const std::string& caption, TBoxIcon icon) override {
     // A grabbed pointer could not reach the box's button.
     const bool grabbed = FConfine;
     if (grabbed) {
       FConfine = false;
       ApplyConfinement();
     }
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), FWindow);
+    ShowSdlMessageBox(text, caption, icon, FWindow);
     DropFocusEvents();
     if (grabbed) {
       FConfine = true;

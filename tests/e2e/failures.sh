@@ -72,17 +72,6 @@ launch() {
   (cd "$dir" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$@" "$program") >"$work/out" 2>"$work/err" &
   pid=$!
 }
-# Waits for a window whose name is NAME exactly; prints its id. (xdotool's search does not see
-# the message boxes, which carry a name but no class; the window tree does.)
-window() {
-  local w=""
-  for _ in $(seq 150); do
-    w=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$1\":" | awk '{print $1}' | head -1) || true
-    [[ -n "$w" ]] && { echo "$w"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
 # Waits for the box with CAPTION, keeps a screenshot of it, answers it with Enter.
 answer_box() {
   local w
@@ -91,21 +80,11 @@ answer_box() {
   import -window root "$shots/$case_name.png" 2>/dev/null || true
   xdotool windowfocus --sync "$w" 2>/dev/null || true
   xdotool key Return
-  for _ in $(seq 50); do
-    xwininfo -root -tree 2>/dev/null | grep -qF "\"$1\":" || return 0
-    sleep 0.1
-  done
-  fail "the box \"$1\" did not close with Enter"
+  window_gone "$1" || fail "the box \"$1\" did not close with Enter"
 }
 # Waits for the started program to end; its status goes to s.
 status_of() {
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "the program did not end"
-  s=0
-  wait "$pid" || s=$?
+  e2e_wait_end "$pid" || fail "the program did not end"
   pid=""
 }
 # Clicks the main menu's Quit item.
@@ -244,6 +223,7 @@ for c in tool-without-settings tool-corrupted-score-file; do
   launch "$dir" ./Data/Transfer
   send_press
   answer_box "Transfer: Error"
+  grep -q "^Transfer: Error: ." "$work/err" || fail "the box is not on standard error"
   kill -0 "$pid" 2>/dev/null || fail "the tool ended"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true

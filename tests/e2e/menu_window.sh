@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Starfray in a real window under Xvfb: the main menu shows its background, the title is the one
-# set at the start, Options / Show FPS / Back / Quit are clicked at screen coordinates (the first
-# two with the side buttons), the program ends with status 0 and the score file holds the new
-# setting.
+# Starfray in a real window under Xvfb, started from the folder above its own: the main menu shows
+# its background, the title is the one set at the start, Options / Show FPS / Back / Quit are
+# clicked at screen coordinates (the first two with the side buttons), the program ends with
+# status 0 and the score file beside it holds the new setting.
 # Usage: menu_window.sh DIST_DIR BUILD_DIR
 set -euo pipefail
 dist=$(cd "${1:?usage: menu_window.sh DIST_DIR BUILD_DIR}" && pwd)
@@ -26,7 +26,7 @@ grep -q . "$work/err" || fail "Starfray without a display said nothing on standa
 
 e2e_start_xvfb 141 190
 
-(cd "$work/game" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec ./Starfray) >"$work/out" 2>"$work/err" &
+(cd "$work" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec ./game/Starfray) >"$work/out" 2>"$work/err" &
 game_pid=$!
 
 e2e_wait_window 'Vorkhan Sarveth' "$game_pid" || fail "no window"
@@ -65,6 +65,7 @@ game_pid=""
 
 file="$work/game/Data/Data.qvs"
 [[ -f "$file" ]] || fail "no Data/Data.qvs written"
+[[ -e "$work/Data" ]] && fail "a Data folder was made in the current directory"
 size=$(stat -c %s "$file")
 (( size == 40 )) || fail "Data/Data.qvs holds $size bytes, not 40"
 show_fps=$(od -An -tu1 -j36 -N1 "$file" | tr -d ' ')

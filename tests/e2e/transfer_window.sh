@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The uploader in a real window under Xvfb: the colours of the proxy edits switched off and on;
-# type a nickname, press "Send data" with a settings file that begins with a byte-order mark, and
-# see the request arrive at a local server and the outcome in the status list; a named pipe as
-# the settings file answered by an error box at once, the window still answering; the open
-# dialog shown and cancelled without a file written to the user's home.
+# The uploader in a real window under Xvfb, started by its full path from another folder: the
+# colours of the proxy edits switched off and on; type a nickname, press "Send data" with a settings
+# file that begins with a byte-order mark, and see the request, with the score from the file beside
+# the program, arrive at a local server and the outcome in the status list; a named pipe as the
+# settings file answered by an error box at once, the window still answering; the open dialog shown
+# and cancelled without a file written to the user's home.
 # Usage: transfer_window.sh DIST_DIR BUILD_DIR
 set -euo pipefail
 dist=$(cd "$1" && pwd)
@@ -53,7 +54,8 @@ mkdir "$work/home"
 
 e2e_start_xvfb 90 140 800x600x24
 
-(cd "$work" && HOME="$work/home" exec ./Data/Transfer) &
+mkdir "$work/elsewhere"
+(cd "$work/elsewhere" && HOME="$work/home" exec "$work/Data/Transfer") &
 transfer=$!
 pids+=($transfer)
 wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quill transfer$' | head -n1) || fail "no window"

@@ -241,6 +241,7 @@ TEST_F(MainTest, LosingActivationWithVSyncOffEndsAtOnceWithoutSaving) {
   ASSERT_EQ(B->Boxes.size(), 1u);
   EXPECT_EQ(B->Boxes[0].Text, "Cannot minimalize, if \"VSynch\" is disabled!!!");
   EXPECT_EQ(B->Boxes[0].Caption, "Vorkhan Sarveth: Error");
+  EXPECT_EQ(B->Boxes[0].Icon, TBoxIcon::None) << "the box is asked for with MB_OK alone";
   EXPECT_TRUE(Application().Terminated);
   EXPECT_EQ(Form1->ExitCode, 0);
   EXPECT_FALSE(FileExists("Data/Data.qvs"));

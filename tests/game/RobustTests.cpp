@@ -69,6 +69,7 @@ class Robust : public GameTest {
   void ExpectClosedAfterOneBox(const std::string& named) {
     ASSERT_EQ(B->Boxes.size(), 1u);
     EXPECT_EQ(B->Boxes[0].Caption, "Vorkhan Sarveth: Error");
+    EXPECT_EQ(B->Boxes[0].Icon, TBoxIcon::Error);
     EXPECT_NE(B->Boxes[0].Text.find(named), std::string::npos) << B->Boxes[0].Text;
     EXPECT_TRUE(Application().Terminated);
     EXPECT_EQ(Form1->ExitCode, 1);

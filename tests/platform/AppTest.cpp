@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -231,6 +234,30 @@ TEST_F(AppTest, TheTickCountStartsWithTheProgramNotTheMachine) {
   }
 }
 
+TEST_F(AppTest, ABoxShowsTheIconItsFlagsNameAndGoesToStandardErrorAsOneLine) {
+  const struct {
+    uint32_t Flags;
+    TBoxIcon Icon;
+  } cases[] = {
+      {MB_OK, TBoxIcon::None},
+      {MB_OK | MB_ICONERROR, TBoxIcon::Error},
+      {MB_ICONWARNING, TBoxIcon::Warning},
+      {MB_ICONINFORMATION, TBoxIcon::Information},
+  };
+  for (const auto& c : cases) {
+    B.Boxes.clear();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(
+        MessageBoxA("Cannot open \"Data\\Sound.dxw\":\nNo such file", "Vorkhan Sarveth: Error", c.Flags),
+        IDOK);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Vorkhan Sarveth: Error: Cannot open \"Data\\Sound.dxw\": No such file\n");
+    ASSERT_EQ(B.Boxes.size(), 1u);
+    EXPECT_EQ(B.Boxes[0].Icon, c.Icon) << c.Flags;
+    EXPECT_EQ(B.Boxes[0].Text, "Cannot open \"Data\\Sound.dxw\":\nNo such file") << "the box keeps its lines";
+  }
+}
+
 TEST_F(AppTest, TheScreenIsTheDesktopUntilAFullScreenSurfaceStarts) {
   B.SetScreenSize({1024, 768});
   EXPECT_EQ(ScreenWidth(), 1024);
@@ -262,6 +289,36 @@ TEST_F(AppTest, WinExecMapsTheWindowsNameAndReportsTheStart) {
   B.SetRefuseStart(true);
   EXPECT_EQ(WinExec("Data\\Transfer.exe", SW_SHOWNORMAL), 2u);
   EXPECT_EQ(MapPath("Data\\Data.qvs"), "Data/Data.qvs");
+}
+
+TEST_F(AppTest, NamesAreTakenFromTheProgramFolderOnceOneIsSet) {
+  const std::string exe = std::filesystem::canonical("/proc/self/exe").string();
+  EXPECT_EQ(ExecutableFolder() + "/", exe.substr(0, exe.rfind('/') + 1));
+
+  SetProgramFolder("/opt/starfray");
+  EXPECT_EQ(MapPath("Data\\Data.qvs"), "/opt/starfray/Data/Data.qvs");
+  EXPECT_EQ(MapPath("/tmp/x\\y"), "/tmp/x/y") << "a full path stays";
+  EXPECT_EQ(WinExec("Data\\Transfer.exe", SW_SHOWNORMAL), 33u);
+  EXPECT_EQ(B.Started, std::vector<std::string>{"/opt/starfray/Data/Transfer"});
+  SetProgramFolder("/");
+  EXPECT_EQ(MapPath("Data\\Data.qvs"), "/Data/Data.qvs");
+
+  // A file beside the program is found from any current directory.
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("app-folder-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "Data");
+  std::ofstream(dir / "Data" / "Record.bin") << "ABCD";
+  SetProgramFolder(dir.string());
+  TTypedFile file;
+  file.AssignFile("Data\\Record.bin");
+  file.ResetReadOnly(4);
+  char got[4];
+  file.Read(got);
+  file.CloseFile();
+  EXPECT_EQ(std::string(got, 4), "ABCD");
+  SetProgramFolder("");
+  EXPECT_EQ(MapPath("Data\\Data.qvs"), "Data/Data.qvs");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

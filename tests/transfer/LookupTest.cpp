@@ -80,21 +80,25 @@ TEST_F(Lookup, ReadOnlyFileDoesNotCountAsFound) {
   WriteScoreFile("Data.qvs", "VorkhanSarveth", 111);
   WriteScoreFile("Data/Data.qvs", "VorkhanSarveth", 222);
   chmod("Data.qvs", 0444);
-  // Root may write any file, so the lookup runs in a child as an ordinary user, who can reach the
-  // folder and write the nested file.
-  chmod(Dir.Path().c_str(), 0777);
-  chmod("Data", 0777);
-  chmod("Data/Data.qvs", 0666);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
-    _exit(Form.LoadScore() && Form.UploadScore == 222 && Form.ScoreFileName == "Data\\Data.qvs" ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: the user could not be changed; 1: the read-only file was taken";
+  EXPECT_TRUE(AsOrdinaryUser(Dir.Path(), [&] { return Form.LoadScore() && Form.UploadScore == 222 && Form.ScoreFileName == "Data\\Data.qvs"; }))
+      << "the read-only top file was taken, or the user could not be changed";
+}
+
+TEST_F(Lookup, TheSearchStartsFromTheFolderItIsGiven) {
+  // The current directory holds a file of its own, which the search from elsewhere never sees.
+  WriteScoreFile("Data.qvs", "VorkhanSarveth", 999);
+  const fs::path program = Dir.Path() / "program";
+  WriteScoreFile(program / "Data" / "Data.qvs", "VorkhanSarveth", 222);
+  Form.SearchFolder = program.string() + "/";
+  ASSERT_TRUE(Form.LoadScore());
+  EXPECT_EQ(Form.UploadScore, 222);
+  EXPECT_EQ(Form.ScoreFileName, "Data\\Data.qvs");
+
+  WriteScoreFile(program / "Data.qvs", "VorkhanSarveth", 111);
+  Form.FileLoaded = false;
+  ASSERT_TRUE(Form.LoadScore());
+  EXPECT_EQ(Form.UploadScore, 111) << "the top name first, as from the current directory";
+  EXPECT_EQ(Form.ScoreFileName, "Data.qvs");
 }
 
 TEST_F(Lookup, FileLoadedRereadsTheSameFileWithoutSearching) {

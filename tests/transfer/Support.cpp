@@ -1,6 +1,7 @@
 #include "Support.h"
 
 #include <arpa/inet.h>
+#include <grp.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -54,6 +56,25 @@ TScratchDir::~TScratchDir() {
   fs::current_path(FOld, ec);
   fs::permissions(FPath, fs::perms::owner_all, fs::perm_options::add, ec);
   fs::remove_all(FPath, ec);
+}
+
+bool AsOrdinaryUser(const fs::path& dir, const std::function<bool()>& check) {
+  if (::geteuid() != 0) return check();
+  constexpr uid_t kNobody = 65534;
+  if (::lchown(dir.c_str(), kNobody, kNobody) != 0) return false;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir))
+    if (::lchown(entry.path().c_str(), kNobody, kNobody) != 0) return false;
+  const pid_t pid = ::fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    const bool held =
+        ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 && check();
+    ::_exit(held ? 0 : 1);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 void WriteScoreFile(const fs::path& path, const std::string& id, int32_t score, size_t size,

@@ -63,6 +63,11 @@ class TScratchDir {
   std::filesystem::path FOld;
 };
 
+// Runs check as an ordinary user and tells whether it held: in this process when the tests do not
+// run as root; as root, in a child that first hands the tree under dir to the unprivileged user
+// 65534 and then becomes that user.
+[[nodiscard]] bool AsOrdinaryUser(const std::filesystem::path& dir, const std::function<bool()>& check);
+
 // Writes a score record: the identifier with its length byte (or a given one), the score, and
 // `size` bytes in all (40 for a file the game wrote).
 void WriteScoreFile(const std::filesystem::path& path, const std::string& id, int32_t score, size_t size = 40,

@@ -27,21 +27,25 @@ e2e_cleanup() {
   rm -rf "$work"
 }
 
-# Starts Xvfb on a free display from FIRST to LAST, with a screen of SIZE (default 1024x768x24),
-# exports DISPLAY and leaves the server's pid in e2e_xvfb_pid. Another script may take the same
-# number at the same moment: then our server dies on its lock, and the next number is tried, so
-# that we never talk to a server that someone else will stop.
+# Starts Xvfb on a free display from FIRST to LAST, with a screen of SIZE (default 1024x768x24) and
+# any further arguments for the server, exports DISPLAY and leaves the server's pid in e2e_xvfb_pid.
+# Another script may take the same number at the same moment: then our server dies on its lock, and
+# the next number is tried, so that we never talk to a server that someone else will stop. A
+# chroot on this machine (a new machine for CI) shares the abstract sockets of the displays with
+# it, but not the lock files: a display counts as ours only while its listening socket is our
+# server's.
 e2e_start_xvfb() {
   local n xvfb
   for n in $(seq "$1" "$2"); do
     [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-    Xvfb ":$n" -screen 0 "${3:-1024x768x24}" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    [[ -n $(e2e_display_socket "$n") ]] && continue
+    Xvfb ":$n" -screen 0 "${3:-1024x768x24}" -nolisten tcp "${@:4}" >"$work/xvfb.log" 2>&1 &
     xvfb=$!
     for _ in $(seq 100); do
       kill -0 "$xvfb" 2>/dev/null || break
       if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
         sleep 0.2
-        if kill -0 "$xvfb" 2>/dev/null; then
+        if kill -0 "$xvfb" 2>/dev/null && e2e_serves "$n" "$xvfb"; then
           pids+=("$xvfb")
           e2e_xvfb_pid=$xvfb
           export DISPLAY=":$n"
@@ -55,6 +59,18 @@ e2e_start_xvfb() {
     wait "$xvfb" 2>/dev/null || true
   done
   fail "no X display could be started"
+}
+
+# The inode of the listening abstract socket of display N, if any server holds one.
+e2e_display_socket() {
+  awk -v name="@/tmp/.X11-unix/X$1" '$8 == name && $6 == "01" { print $7; exit }' /proc/net/unix 2>/dev/null
+}
+
+# True when the server PID holds the listening socket of display N (or none holds one).
+e2e_serves() {
+  local inode
+  inode=$(e2e_display_socket "$1")
+  [[ -z $inode ]] || ls -l "/proc/$2/fd" 2>/dev/null | grep -qF "socket:[$inode]"
 }
 
 # Waits for a window named PATTERN (as xdotool searches) while the program PID runs; leaves its
@@ -86,6 +102,39 @@ e2e_screen_sum() { import -window root ${1:+-crop "$1"} rgb:- 2>/dev/null | md5s
 e2e_changed() { [[ $(e2e_screen_sum "${2:-}") != "$1" ]]; }
 # Waits up to 5 s for the screen (or GEOMETRY) to differ from BEFORE; 1 when it stays the same.
 e2e_wait_change() { e2e_until 5 e2e_changed "$@"; }
+
+# Waits for a window whose name is NAME exactly; prints its id. (xdotool's search does not see
+# the message boxes, which carry a name but no class; the window tree does.)
+window() {
+  local w=""
+  for _ in $(seq 150); do
+    w=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$1\":" | awk '{print $1}' | head -1) || true
+    [[ -n "$w" ]] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits up to 10 s for the started program PID (a child of this shell) to end and leaves its status
+# in s; returns 1 when it still runs.
+e2e_wait_end() {
+  for _ in $(seq 100); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$1" 2>/dev/null && return 1
+  s=0
+  wait "$1" || s=$?
+}
+
+# Waits up to 5 s for the window named NAME exactly to go; returns 1 when it stays.
+window_gone() {
+  for _ in $(seq 50); do
+    xwininfo -root -tree 2>/dev/null | grep -qF "\"$1\":" || return 0
+    sleep 0.1
+  done
+  return 1
+}
 
 # The game's surface fills the 1024x768 screen: a surface coordinate is the screen's times 1.28.
 scr() { echo $(( ($1 * 128 + 50) / 100 )); }
