@@ -100,6 +100,7 @@ void BM_PresentGameFrame_Ours(benchmark::State& state) {
     for (int32_t i = 0; i < 12; ++i) back.FillRect(Rect(i * 61, (i * 97 + step) % H, i * 61 + 2, (i * 97 + step) % H + 2), RGB(255, 255, 255));
     ++step;
     benchmark::DoNotOptimize(scaler.Update(back, reinterpret_cast<uint8_t*>(screen.data()), SW * 4));
+    back.ForgetChanges();  // as the drawing surface does once a frame is shown
     benchmark::ClobberMemory();
   }
   clock.Report();
@@ -107,13 +108,14 @@ void BM_PresentGameFrame_Ours(benchmark::State& state) {
 
 // A still menu: the same frame again.
 void BM_PresentStillFrame_Ours(benchmark::State& state) {
-  const TSurface frame = Frame(1);
+  TSurface frame = Frame(1);
   std::vector<uint32_t> screen(size_t(SW) * SH);
   TScaler scaler;
   scaler.SetScreen(SW, SH, Xrgb(), W, H);
   floor_bench::TFloorClock clock(state);
   for (auto _ : state) {
     benchmark::DoNotOptimize(scaler.Update(frame, reinterpret_cast<uint8_t*>(screen.data()), SW * 4));
+    frame.ForgetChanges();
     benchmark::ClobberMemory();
   }
   clock.Report();
