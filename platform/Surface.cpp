@@ -24,7 +24,18 @@ TSurface::TSurface(const TSurface& other)
       FRecord(NextRecord()) {}
 
 TSurface& TSurface::operator=(const TSurface& other) {
-  if (this != &other) *this = TSurface(other);
+  if (this == &other) return *this;
+  // Into the buffers already held: a surface copied every frame allocates nothing.
+  FWidth = other.FWidth;
+  FHeight = other.FHeight;
+  FPixels = other.FPixels;
+  FChanged = other.FChanged;
+  FInk = other.FInk;
+  FAnyChanged = other.FAnyChanged;
+  FFilled = other.FFilled;
+  FFillPixel = other.FFillPixel;
+  FRecord = NextRecord();
+  FPreviousRecord = 0;
   return *this;
 }
 
@@ -32,7 +43,7 @@ void TSurface::SetSize(int32_t width, int32_t height) {
   FWidth = std::max(0, width);
   FHeight = std::max(0, height);
   FPixels.assign(size_t(FWidth) * size_t(FHeight), 0);
-  FInk.assign(size_t(FHeight), TSpan{});
+  FInk.assign(size_t(FHeight), kNothing);
   FFilled = true;
   FFillPixel = 0;
   MarkAllChanged();
@@ -46,7 +57,7 @@ void TSurface::MarkAllChanged() {
 }
 
 void TSurface::ForgetChanges() {
-  if (FAnyChanged) std::fill(FChanged.begin(), FChanged.end(), TSpan{});
+  if (FAnyChanged) std::fill(FChanged.begin(), FChanged.end(), kNothing);
   FAnyChanged = false;
   FPreviousRecord = FRecord;
   FRecord = NextRecord();
@@ -62,12 +73,12 @@ void TSurface::Fill(TColor color) {
       Widen(FChanged[size_t(y)], ink.Left, ink.Right);
       FAnyChanged = true;
       std::fill(RowPixels(y) + ink.Left, RowPixels(y) + ink.Right, p);
-      ink = TSpan{};
+      ink = kNothing;
     }
     return;
   }
   std::fill(FPixels.begin(), FPixels.end(), p);
-  std::fill(FInk.begin(), FInk.end(), TSpan{});
+  std::fill(FInk.begin(), FInk.end(), kNothing);
   FFilled = true;
   FFillPixel = p;
   MarkAllChanged();

@@ -98,13 +98,11 @@ class TSurface {
     Widen(FInk[size_t(y)], x0, x1);
     FAnyChanged = true;
   }
+  // Rows unwritten hold kNothing, which widens to any span without a test.
+  static constexpr TSpan kNothing{INT32_MAX, INT32_MIN};
   static void Widen(TSpan& span, int32_t x0, int32_t x1) {
-    if (span.Empty()) {
-      span = TSpan{x0, x1};
-    } else {
-      if (x0 < span.Left) span.Left = x0;
-      if (x1 > span.Right) span.Right = x1;
-    }
+    span.Left = x0 < span.Left ? x0 : span.Left;
+    span.Right = x1 > span.Right ? x1 : span.Right;
   }
   void MarkAllChanged();
 
