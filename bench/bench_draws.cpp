@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "bench/Floor.h"
 #include "platform/Images.h"
 
 namespace {
@@ -73,28 +74,34 @@ void Touch(SDL_Surface* s) {
 
 void BM_Fill_Ours(benchmark::State& state) {
   TSurface screen(800, 600);
+  floor_bench::TFloorClock clock(state);
   for (auto _ : state) {
     screen.Fill(FillColor);
     Touch(screen);
   }
+  clock.Report();
 }
 
 void BM_Fill_Sdl(benchmark::State& state) {
   auto screen = SdlScreen();
   const Uint32 c = SDL_MapRGB(screen->format, GetRValue(FillColor), GetGValue(FillColor), GetBValue(FillColor));
+  floor_bench::TFloorClock clock(state);
   for (auto _ : state) {
     SDL_FillRect(screen.get(), nullptr, c);
     Touch(screen.get());
   }
+  clock.Report();
 }
 
 void BM_KeyedSprite64_Ours(benchmark::State& state) {
   TSurface screen(800, 600);
   const TPictureCollectionItem item("ship", Sprite(), 0, 0, true, KeyColor);
+  floor_bench::TFloorClock clock(state);
   for (auto _ : state) {
     item.Draw(screen, 300, 200, 0);
     Touch(screen);
   }
+  clock.Report();
 }
 
 void SdlKeyedSprite(benchmark::State& state, bool rle) {
@@ -102,11 +109,13 @@ void SdlKeyedSprite(benchmark::State& state, bool rle) {
   auto sprite = SdlCopy(Sprite());
   SDL_SetColorKey(sprite.get(), rle ? SDL_TRUE | SDL_RLEACCEL : SDL_TRUE,
                   SDL_MapRGB(sprite->format, GetRValue(KeyColor), GetGValue(KeyColor), GetBValue(KeyColor)));
+  floor_bench::TFloorClock clock(state);
   for (auto _ : state) {
     SDL_Rect at{300, 200, 64, 64};
     SDL_BlitSurface(sprite.get(), nullptr, screen.get(), &at);
     Touch(screen.get());
   }
+  clock.Report();
 }
 void BM_KeyedSprite64_SdlRle(benchmark::State& state) { SdlKeyedSprite(state, true); }
 void BM_KeyedSprite64_SdlNoRle(benchmark::State& state) { SdlKeyedSprite(state, false); }
@@ -114,39 +123,47 @@ void BM_KeyedSprite64_SdlNoRle(benchmark::State& state) { SdlKeyedSprite(state, 
 void BM_FullScreenCopy_Ours(benchmark::State& state) {
   TSurface screen(800, 600);
   const TPictureCollectionItem item("back", Background(), 0, 0, false, 0);
+  floor_bench::TFloorClock clock(state);
   for (auto _ : state) {
     item.Draw(screen, 0, 0, 0);
     Touch(screen);
   }
+  clock.Report();
 }
 
 void BM_FullScreenCopy_Sdl(benchmark::State& state) {
   auto screen = SdlScreen();
   auto back = SdlCopy(Background());
+  floor_bench::TFloorClock clock(state);
   for (auto _ : state) {
     SDL_Rect at{0, 0, 810, 600};
     SDL_BlitSurface(back.get(), nullptr, screen.get(), &at);
     Touch(screen.get());
   }
+  clock.Report();
 }
 
 void BM_StretchBar203x9_Ours(benchmark::State& state) {
   TSurface screen(800, 600);
   const TPictureCollectionItem item("bar", Gradient(8, 9), 0, 0, false, 0);
+  floor_bench::TFloorClock clock(state);
   for (auto _ : state) {
     item.StretchDraw(screen, Rect(33, 556, 236, 565), 0);
     Touch(screen);
   }
+  clock.Report();
 }
 
 void BM_StretchBar203x9_Sdl(benchmark::State& state) {
   auto screen = SdlScreen();
   auto bar = SdlCopy(Gradient(8, 9));
+  floor_bench::TFloorClock clock(state);
   for (auto _ : state) {
     SDL_Rect to{33, 556, 203, 9};
     SDL_BlitScaled(bar.get(), nullptr, screen.get(), &to);
     Touch(screen.get());
   }
+  clock.Report();
 }
 
 // The phaser beam: 4 by 300, its bottom middle on the ship, turned 30 degrees, weight 200.
@@ -158,10 +175,12 @@ void BM_RotatedAddBeam_Ours(benchmark::State& state) {
   screen.Fill(FillColor);
   const TPictureCollectionItem item("beam", Gradient(4, 16), 0, 0, false, 0);
   const int32_t angle = int32_t(BeamDegrees / 360 * 256);
+  floor_bench::TFloorClock clock(state);
   for (auto _ : state) {
     item.DrawRotateAdd(screen, BeamX, BeamY, BeamW, BeamH, 0, 0.5, 1.0, angle, BeamWeight);
     Touch(screen);
   }
+  clock.Report();
 }
 
 void BM_RotatedAddBeam_SdlSoftwareRenderer(benchmark::State& state) {
@@ -179,11 +198,13 @@ void BM_RotatedAddBeam_SdlSoftwareRenderer(benchmark::State& state) {
   SDL_SetTextureAlphaMod(texture, Uint8(BeamWeight));
   const SDL_Rect to{BeamX - BeamW / 2, BeamY - BeamH, BeamW, BeamH};
   const SDL_Point pivot{BeamW / 2, BeamH};
+  floor_bench::TFloorClock clock(state);
   for (auto _ : state) {
     SDL_RenderCopyEx(renderer, texture, nullptr, &to, BeamDegrees, &pivot, SDL_FLIP_NONE);
     SDL_RenderFlush(renderer);
     Touch(screen.get());
   }
+  clock.Report();
   SDL_DestroyTexture(texture);
   SDL_DestroyRenderer(renderer);
 }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench/Floor.h"
 #include "game/Game.h"
 #include "game/Main.h"
 #include "game/Sprites.h"
@@ -124,6 +125,7 @@ void BM_BusyGameFrame(benchmark::State& state) {
   }
   std::nth_element(micros.begin(), micros.begin() + ptrdiff_t(micros.size() / 2), micros.end());
   state.counters["median_ms"] = micros[micros.size() / 2] / 1000.0;
+  floor_bench::ReportFloor(state, micros[micros.size() / 2] * 1e-6);
   state.counters["peak_rss_MB"] = PeakRssMb();
   state.counters["sprites"] = Form1->DXSpriteEngine1.Engine.Count();
   // A repetition starts from a new form: one left behind would keep drawing its frames too.

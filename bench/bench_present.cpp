@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "bench/Floor.h"
 #include "platform/backend/Scaler.h"
 
 namespace {
@@ -47,21 +48,25 @@ void BM_PresentWholeFrame_Ours(benchmark::State& state) {
   TScaler scaler;
   scaler.SetScreen(SW, SH, Xrgb(), W, H);
   size_t n = 0;
+  floor_bench::TFloorClock clock(state);
   for (auto _ : state) {
     benchmark::DoNotOptimize(scaler.Update(frames[n++ & 1], reinterpret_cast<uint8_t*>(screen.data()), SW * 4));
     benchmark::ClobberMemory();
   }
+  clock.Report();
 }
 
 void BM_PresentWholeFrame_SdlBlitScaled(benchmark::State& state) {
   TSdlFrames frames;
   TSdlSurface screen(SDL_CreateRGBSurfaceWithFormat(0, SW, SH, 32, SDL_PIXELFORMAT_RGB888));
   size_t n = 0;
+  floor_bench::TFloorClock clock(state);
   for (auto _ : state) {
     SDL_Rect to{0, 0, SW, SH};
     SDL_BlitScaled(frames.Sources[n++ & 1].get(), nullptr, screen.get(), &to);
     benchmark::ClobberMemory();
   }
+  clock.Report();
 }
 
 // SDL's fastest way to the same picture: its converting blit to 32 bits, then its same-format
@@ -71,12 +76,14 @@ void BM_PresentWholeFrame_SdlConvertThenStretch(benchmark::State& state) {
   TSdlSurface wide(SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGB888));
   TSdlSurface screen(SDL_CreateRGBSurfaceWithFormat(0, SW, SH, 32, SDL_PIXELFORMAT_RGB888));
   size_t n = 0;
+  floor_bench::TFloorClock clock(state);
   for (auto _ : state) {
     SDL_BlitSurface(frames.Sources[n++ & 1].get(), nullptr, wide.get(), nullptr);
     SDL_Rect to{0, 0, SW, SH};
     SDL_SoftStretch(wide.get(), nullptr, screen.get(), &to);
     benchmark::ClobberMemory();
   }
+  clock.Report();
 }
 
 // A game frame: a ship of 80x88 and a dozen two-pixel stars moved since the last one.
@@ -86,26 +93,32 @@ void BM_PresentGameFrame_Ours(benchmark::State& state) {
   TScaler scaler;
   scaler.SetScreen(SW, SH, Xrgb(), W, H);
   int32_t step = 0;
+  floor_bench::TFloorClock clock(state);
   for (auto _ : state) {
     back.Fill(RGB(0, 0, 0));
     back.FillRect(Rect(300 + step % 40, 480, 380 + step % 40, 568), RGB(200, 120, 40));
     for (int32_t i = 0; i < 12; ++i) back.FillRect(Rect(i * 61, (i * 97 + step) % H, i * 61 + 2, (i * 97 + step) % H + 2), RGB(255, 255, 255));
     ++step;
     benchmark::DoNotOptimize(scaler.Update(back, reinterpret_cast<uint8_t*>(screen.data()), SW * 4));
+    back.ForgetChanges();  // as the drawing surface does once a frame is shown
     benchmark::ClobberMemory();
   }
+  clock.Report();
 }
 
 // A still menu: the same frame again.
 void BM_PresentStillFrame_Ours(benchmark::State& state) {
-  const TSurface frame = Frame(1);
+  TSurface frame = Frame(1);
   std::vector<uint32_t> screen(size_t(SW) * SH);
   TScaler scaler;
   scaler.SetScreen(SW, SH, Xrgb(), W, H);
+  floor_bench::TFloorClock clock(state);
   for (auto _ : state) {
     benchmark::DoNotOptimize(scaler.Update(frame, reinterpret_cast<uint8_t*>(screen.data()), SW * 4));
+    frame.ForgetChanges();
     benchmark::ClobberMemory();
   }
+  clock.Report();
 }
 
 }  // namespace

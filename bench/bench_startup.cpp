@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench/Floor.h"
 #include "game/Main.h"
 #include "platform/App.h"
 #include "platform/backend/Headless.h"
@@ -45,6 +46,7 @@ void BM_StartupToFirstMenuFrame(benchmark::State& state) {
   }
   std::nth_element(millis.begin(), millis.begin() + ptrdiff_t(millis.size() / 2), millis.end());
   state.counters["median_ms"] = millis[millis.size() / 2];
+  floor_bench::ReportFloor(state, millis[millis.size() / 2] * 1e-3);
 }
 
 BENCHMARK(BM_StartupToFirstMenuFrame)->Unit(benchmark::kMillisecond)->Iterations(15);

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "bench/Floor.h"
 #include "platform/Text.h"
 #include "platform/backend/TtfGlyphs.h"
 
@@ -22,11 +23,13 @@ void BM_CanvasTextOutCached(benchmark::State& state) {
   canvas.Brush.Style = TBrushStyle::bsClear;
   canvas.Font = TFont{"Verdana", 8, false, PanelColor};
   canvas.TextOut(10, 10, ScoreText);  // fills the cache
+  floor_bench::TFloorClock clock(state);
   for (auto _ : state) {
     canvas.TextOut(10, 10, ScoreText);
     benchmark::DoNotOptimize(surface.Data());
     benchmark::ClobberMemory();
   }
+  clock.Report();
 }
 
 void BM_SdlRenderBlendedAndBlit(benchmark::State& state) {
@@ -40,6 +43,7 @@ void BM_SdlRenderBlendedAndBlit(benchmark::State& state) {
     state.SkipWithError("no font or surface");
   } else {
     const SDL_Color color{0x72, 0x39, 0x33, 255};
+    floor_bench::TFloorClock clock(state);
     for (auto _ : state) {
       SDL_Surface* text = TTF_RenderUTF8_Blended(font, ScoreText, color);
       SDL_Rect at{10, 10, 0, 0};
@@ -48,6 +52,7 @@ void BM_SdlRenderBlendedAndBlit(benchmark::State& state) {
       benchmark::DoNotOptimize(target->pixels);
       benchmark::ClobberMemory();
     }
+    clock.Report();
   }
   if (target) SDL_FreeSurface(target);
   if (font) TTF_CloseFont(font);

@@ -37,5 +37,7 @@ void TDXDraw::Finalize() {
 bool TDXDraw::CanDraw() const { return FInitialized && HasBackend() && Backend().DisplayStarted(); }
 
 void TDXDraw::Flip() {
-  if (CanDraw()) Backend().Present(FSurface);
+  if (!CanDraw()) return;
+  Backend().Present(FSurface);
+  FSurface.ForgetChanges();
 }

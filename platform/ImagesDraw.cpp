@@ -207,14 +207,14 @@ void DrawQuarter(TSurface& dest, const TSurface& picture, const TRect& src, int3
     }
     for (int32_t py = y0; py < y1; ++py) {
       const TPixel* s = base + GRows[size_t(py - y0)];
-      TPixel* d = dest.Row(py) + x0;
+      TPixel* d = dest.WriteRow(py, x0, x1) + x0;
       for (const TColumnRun& r : GRuns) op.Fill(d + r.Start, r.Length, s[r.Offset]);
     }
     return;
   }
   for (int32_t py = y0; py < y1; ++py) {
     const TPixel* s = base + GRows[size_t(py - y0)];
-    TPixel* d = dest.Row(py) + x0;
+    TPixel* d = dest.WriteRow(py, x0, x1) + x0;
     for (int32_t k = 0; k < n; ++k) op(d[k], s[cols[k]]);
   }
 }
@@ -275,7 +275,7 @@ void DrawTurned(TSurface& dest, const TSurface& picture, const TRect& src, int32
     if (!ClipRange(Ceil(std::max(ua, ub) + xb), Ceil(std::min(ua2, ub2) + xb), dest.Width(), x0, x1)) continue;
     const double u0 = double(x0) - xb;
     int64_t fx = Fixed((c * u0 + a0) * kx), fy = Fixed((-s * u0 + b0) * ky);
-    TPixel* d = dest.Row(py);
+    TPixel* d = dest.WriteRow(py, x0, x1);
     for (int32_t px = x0; px < x1; ++px, fx += dsx, fy += dsy) {
       const int64_t sx = std::clamp<int64_t>(fx >> 32, 0, maxX), sy = std::clamp<int64_t>(fy >> 32, 0, maxY);
       op(d[px], base[sy * pitch + sx]);
@@ -305,8 +305,10 @@ void TPictureCollectionItem::Draw(TSurface& dest, int32_t x, int32_t y, int32_t 
   const int32_t r0 = int32_t(y0 - y), rows = int32_t(y1 - y0);
   const TPixel* s = FPicture.Row(src.Top + r0) + src.Left;
   const size_t pitch = size_t(FPicture.Width()), destPitch = size_t(dest.Width());
+  // Every path below steps from row to row with one pointer.
+  dest.MarkWritten(int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1));
   if (!FTransparent) {
-    TPixel* d = dest.Row(int32_t(y0)) + x0;
+    TPixel* d = dest.WriteRow(int32_t(y0), int32_t(x0), int32_t(x1)) + x0;
     for (int32_t r = 0; r < rows; ++r, s += pitch, d += destPitch)
       std::memcpy(d, s + cl, size_t(cr - cl) * sizeof(TPixel));
     return;
@@ -315,12 +317,12 @@ void TPictureCollectionItem::Draw(TSurface& dest, int32_t x, int32_t y, int32_t 
   const TSpans::TRun* runs = FSpans->Runs.data();
   if (cl == 0 && cr == uint32_t(src.Width())) {
     // Whole rows visible: each opaque run goes over as it is.
-    TPixel* d = dest.Row(int32_t(y0)) + x;
+    TPixel* d = dest.WriteRow(int32_t(y0), int32_t(x0), int32_t(x1)) + x;
     for (int32_t r = 0; r < rows; ++r, s += pitch, d += destPitch, ++rowStart)
       for (uint32_t i = rowStart[0]; i < rowStart[1]; ++i) CopyPixels(d + runs[i].X, s + runs[i].X, runs[i].Len);
     return;
   }
-  TPixel* d = dest.Row(int32_t(y0));
+  TPixel* d = dest.WriteRow(int32_t(y0), int32_t(x0), int32_t(x1));
   for (int32_t r = 0; r < rows; ++r, s += pitch, d += destPitch, ++rowStart)
     for (uint32_t i = rowStart[0]; i < rowStart[1]; ++i) {
       const uint32_t a = std::max(runs[i].X, cl), b = std::min(runs[i].X + runs[i].Len, cr);

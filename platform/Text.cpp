@@ -204,7 +204,7 @@ void BlendMask(TSurface& surface, const TMask& mask, int32_t x, int32_t y, TColo
   const size_t stride = size_t(mask.Ink.Width());
   for (int32_t py = clip.Top; py < clip.Bottom; ++py) {
     const uint8_t* src = mask.Alpha.data() + size_t(py - oy) * stride + size_t(clip.Left - ox);
-    TPixel* dst = surface.Row(py) + clip.Left;
+    TPixel* dst = surface.WriteRow(py, clip.Left, clip.Right) + clip.Left;
     for (int32_t i = 0, n = clip.Width(); i < n; ++i) {
       const uint32_t a = (uint32_t(src[i]) + 4) >> 3;
       if (a == 0) continue;

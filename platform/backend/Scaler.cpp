@@ -130,6 +130,10 @@ const std::vector<TRect>& TScaler::Update(const TSurface& back, uint8_t* pixels,
   }
   const bool whole = FWhole;
   FWhole = false;
+  // The surface's record goes on from the one shown last (or is that one still): nothing outside
+  // what it says was written can differ from what is on the screen.
+  const bool recorded = !whole && (back.Record() == FShownRecord || back.PreviousRecord() == FShownRecord);
+  FShownRecord = back.Record();
   const size_t bpp = size_t(FFormat.BytesPerPixel);
   if (whole) {
     // Black bars wherever the picture leaves the screen uncovered.
@@ -156,9 +160,17 @@ const std::vector<TRect>& TScaler::Update(const TSurface& back, uint8_t* pixels,
   };
 
   for (int32_t y = 0; y < h; ++y) {
+    // Columns [from, to) of this row may have changed.
+    int32_t from = 0, to = w;
+    if (recorded) {
+      const TSpan written = back.Changed(y);
+      if (written.Empty()) continue;
+      from = written.Left / kChunk * kChunk;
+      to = written.Right;
+    }
     const TPixel* src = back.Row(y);
-    TPixel* shown = FShown.Row(y);
-    if (!whole && std::memcmp(src, shown, size_t(w) * sizeof(TPixel)) == 0) continue;
+    TPixel* shown = FShown.WriteRow(y, from, to);
+    if (!whole && std::memcmp(src + from, shown + from, size_t(to - from) * sizeof(TPixel)) == 0) continue;
     const int32_t r0 = FRowStart[size_t(y)], r1 = FRowStart[size_t(y) + 1];
     uint8_t* first = pixels + size_t(FViewport.Top + r0) * size_t(pitch);
     int32_t rowLeft = w, rowRight = 0;
@@ -194,14 +206,14 @@ const std::vector<TRect>& TScaler::Update(const TSurface& back, uint8_t* pixels,
       const auto sameBlock = [&](int32_t x) {
         return x + kBlock <= w && std::memcmp(src + x, shown + x, kBlock * sizeof(TPixel)) == 0;
       };
-      int32_t x = 0;
-      while (x < w) {
-        while (sameBlock(x)) x += kBlock;
-        while (x < w && same(x)) x += kChunk;
-        if (x >= w) break;
+      int32_t x = from;
+      while (x < to) {
+        while (x + kBlock <= to && sameBlock(x)) x += kBlock;
+        while (x < to && same(x)) x += kChunk;
+        if (x >= to) break;
         const int32_t start = x;
         int32_t end = std::min(x + kChunk, w);
-        for (int32_t probe = end; probe < w && probe - end < kSpanGap; probe += kChunk)
+        for (int32_t probe = end; probe < to && probe - end < kSpanGap; probe += kChunk)
           if (!same(probe)) end = std::min(probe + kChunk, w);
         write(start, end);
         x = end;

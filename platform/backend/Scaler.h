@@ -1,7 +1,8 @@
 #pragma once
 // Shows the 16-bit back surface on a screen of another size and pixel format: scaled to the
 // letterboxed viewport (nearest pixel) and converted only where it changed since the last frame,
-// so that a still menu costs almost nothing and a game only what moves.
+// so that a still menu costs almost nothing and a game only what moves. What changed is looked for
+// only where the surface says it was written since it was last shown.
 
 #include <array>
 #include <cstdint>
@@ -54,6 +55,9 @@ class TScaler {
   TScreenFormat FFormat;
   TRect FViewport{};
   bool FWhole = true;
+  // The record of changes (TSurface::Record) of the surface last shown: while the next frame's
+  // surface continues it, only the rows and columns it says were written are compared.
+  uint64_t FShownRecord = 0;
   // The frame last shown, to find what changed.
   TSurface FShown;
   // Screen column (from the viewport's left) of each surface column's first copy, one entry more
