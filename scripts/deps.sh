@@ -7,7 +7,8 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation
   libjpeg62-turbo-dev libfltk1.3-dev libcurl4-openssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xfonts-base xdotool imagemagick x11-utils tinyproxy python3 procps mount clang libclang-rt-14-dev
+  xvfb xauth xfonts-base xdotool imagemagick x11-utils tinyproxy python3 procps mount linux-perf
+  clang libclang-rt-14-dev clang-format
 )
 missing=()
 for p in "${packages[@]}"; do
