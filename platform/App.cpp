@@ -325,8 +325,8 @@ bool ReadOnly(const std::string& path, const struct stat& st) {
 }
 
 // Writes the whole content over the old one in its own place: the only way where no temporary can be
-// made beside it. Written first and cut to size after, so a failure leaves a record that is whole
-// (the new one) or the old one followed by its own tail, never a short one.
+// made beside it. The file is cut to size only once the new content is whole, so it is never left
+// shorter than that; a record of a few bytes over its own old bytes needs no room on the disk.
 void WriteInPlace(const std::string& name, const std::string& path, const void* data, size_t size) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) RaiseIo("Cannot write to", name, errno);
