@@ -1,10 +1,12 @@
 // Unit Main: the main form, the frame loop, the pointer, quitting and the settings file.
 #include "game/Main.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 
 #include "game/Catalogue.h"
 #include "game/CursorPictures.h"
@@ -46,6 +48,36 @@ namespace {
 const char* const ErrorCaption = "Vorkhan Sarveth: Error";
 const char* const SettingsName = "Data\\Data.qvs";
 constexpr size_t RecordSize = sizeof(TScoreRecord);
+constexpr char GameIdText[] = "VorkhanSarveth";
+// An unreadable or foreign "Data\Data.qvs" that could not be set aside: it is never overwritten.
+bool SettingsLeftAlone = false;
+
+// A record this game can have written: its own identifier, and a best score that starts at 0 and
+// only ever rises. Anything else (another game's record, a damaged one) is not taken, so that it is
+// never rewritten under this game's name.
+bool OwnRecord(const TScoreRecord& record) {
+  return record.GameId[0] == sizeof(GameIdText) - 1 &&
+         std::memcmp(record.GameId + 1, GameIdText, sizeof(GameIdText) - 1) == 0 && record.BestScore >= 0;
+}
+
+// A score file that is there but could not be taken is moved aside under a name that says so, or
+// else left as it is and not written this run; the player is told once.
+void SetUnreadFileAside() {
+  struct stat st {};
+  if (::stat(MapPath(SettingsName).c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return;
+  const std::string aside = MoveFileAside(SettingsName, ".bad");
+  SettingsLeftAlone = aside.empty();
+  std::string text = "Cannot read: \"Data\\Data.qvs\"!!! ";
+  if (aside.empty()) {
+    text += "It is left as it is, and the best score and settings of this run, which start from the "
+            "defaults, are not saved.";
+  } else {
+    text += "It is kept as \"";
+    text += aside;
+    text += "\", and the best score and settings start from the defaults.";
+  }
+  MessageBoxA(text, ErrorCaption, MB_OK | MB_ICONERROR);
+}
 
 // The start-up error in plain words: archives name their file; a refused display says so.
 std::string StartupMessage(const std::exception& e) {
@@ -254,15 +286,11 @@ void RequestQuit() {
 }
 
 void LoadSettings() {
+  SettingsLeftAlone = false;
   try {
-    // A pipe or terminal under that name would hold the read, and the start, for ever: only a
-    // plain file counts.
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(MapPath(SettingsName), error);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-      throw EInOutError("Data\\Data.qvs is not a file");
+    // Read only: a read-only file still gives its best score (it is the save that cannot replace it).
     SettingsFile.AssignFile(SettingsName);
-    SettingsFile.Reset(RecordSize);
+    SettingsFile.ResetReadOnly(RecordSize);
     try {
       SettingsFile.Read(&SettingsRecord);
     } catch (...) {
@@ -270,6 +298,7 @@ void LoadSettings() {
       throw;
     }
     SettingsFile.CloseFile();
+    if (!OwnRecord(SettingsRecord)) throw EInOutError("Data\\Data.qvs holds no score record of this game");
     BestScore = SettingsRecord.BestScore;
     SoundOn = SettingsRecord.SoundOn;
     MusicOn = SettingsRecord.MusicOn;
@@ -283,14 +312,21 @@ void LoadSettings() {
     StereoOn = 1;
     VSyncOn = 1;
     ShowFps = 0;
+    // Nothing of a file that was not taken goes into the one written at the close.
+    SettingsRecord = TScoreRecord{};
+    SetUnreadFileAside();
   }
   ApplyVSync(VSyncOn);
 }
 
 void SaveSettings() {
-  static constexpr char Id[] = "VorkhanSarveth";
-  SettingsRecord.GameId[0] = uint8_t(sizeof(Id) - 1);
-  std::memcpy(SettingsRecord.GameId + 1, Id, sizeof(Id) - 1);
+  if (SettingsLeftAlone) {
+    // The player was told at start-up that this run is not saved.
+    if (Form1) Form1->ExitCode = 1;
+    return;
+  }
+  SettingsRecord.GameId[0] = uint8_t(sizeof(GameIdText) - 1);
+  std::memcpy(SettingsRecord.GameId + 1, GameIdText, sizeof(GameIdText) - 1);
   SettingsRecord.BestScore = BestScore;
   SettingsRecord.SoundOn = SoundOn;
   SettingsRecord.MusicOn = MusicOn;
@@ -299,7 +335,7 @@ void SaveSettings() {
   SettingsRecord.ShowFps = ShowFps;
   try {
     // Replaced whole or not at all: a failed write must not leave the old file empty or short.
-    WriteFileAtomically(MapPath(SettingsName), &SettingsRecord, RecordSize);
+    WriteFileSafely(SettingsName, &SettingsRecord, RecordSize);
   } catch (const std::exception&) {
     MessageBoxA("Cannot write to: \"Data\\Data.qvs\"!!!", ErrorCaption, MB_OK);
     // Shut-down goes on, but whoever started the game learns that this run's changes are lost.

@@ -103,9 +103,11 @@ extern TPoint CursorPos;
 void DrawCursor();
 // The quit request: the "Best score" box when this run made a new best score, else close at once.
 void RequestQuit();
-// Reads "Data\Data.qvs" (defaults when it cannot be read) and applies the vertical-sync setting.
+// Reads "Data\Data.qvs" (defaults when it is missing; one box and the defaults when it cannot be
+// read or holds no record of this game) and applies the vertical-sync setting.
 void LoadSettings();
-// Writes "Data\Data.qvs"; a failure shows an error box and returns normally.
+// Writes "Data\Data.qvs" (never over a file that start-up could not take); a failure shows an error
+// box and returns normally.
 void SaveSettings();
 // Moves doWaitVBlank, doFlip and doRetainedMode together, restarting the surface on a change.
 void ApplyVSync(uint8_t on);

@@ -1,6 +1,7 @@
 #include "platform/App.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -306,8 +307,17 @@ void TTypedFile::Reset(size_t recordSize) {
 
 void TTypedFile::ResetReadOnly(size_t recordSize) {
   if (FFd >= 0) CloseFile();
-  FFd = ::open(MapPath(FName).c_str(), O_RDONLY | O_CLOEXEC);
-  if (FFd < 0) RaiseIo("Cannot open", FName, errno);
+  // A pipe or a terminal under the name would hold the read, and whoever waits for it, for ever:
+  // the open does not wait, and only a plain file is taken.
+  const int fd = ::open(MapPath(FName).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) RaiseIo("Cannot open", FName, errno);
+  struct stat st {};
+  const int err = ::fstat(fd, &st) != 0 ? errno : (S_ISREG(st.st_mode) ? 0 : EINVAL);
+  if (err != 0) {
+    ::close(fd);
+    RaiseIo("Cannot open", FName, err);
+  }
+  FFd = fd;
   FRecordSize = recordSize;
 }
 
@@ -339,27 +349,118 @@ void TTypedFile::CloseFile() {
   if (::close(fd) != 0) RaiseIo("Cannot close", FName, errno);
 }
 
-void WriteFileAtomically(const std::string& name, const void* data, size_t size) {
-  const std::string path = MapPath(name);
-  const std::string temp = path + ".tmp" + std::to_string(::getpid());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) RaiseIo("Cannot write to", name, errno);
-  const auto fail = [&](int err, bool open) {
-    if (open) ::close(fd);
-    ::unlink(temp.c_str());
-    RaiseIo("Cannot write to", name, err);
-  };
-  if (!WriteAll(fd, data, size)) fail(errno, true);
-  if (::fsync(fd) != 0) fail(errno, true);
-  if (::close(fd) != 0) fail(errno, false);
-  if (::rename(temp.c_str(), path.c_str()) != 0) fail(errno, false);
-  // The new content is in place; syncing the directory only makes the rename survive a power cut,
-  // so a directory that cannot be synced is not an error.
+namespace {
+// The file a name finally stands for: symbolic links are followed, a relative one from its own folder.
+std::string FollowLinks(const std::string& name, std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::string target(size_t(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n < 0) RaiseIo("Cannot open", name, errno);
+    target.resize(size_t(n));
+    const size_t slash = path.rfind('/');
+    path = target.front() == '/' || slash == std::string::npos ? target : path.substr(0, slash + 1) + target;
+  }
+  RaiseIo("Cannot open", name, ELOOP);
+}
+
+std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
+// A file without a write bit counts as read-only for everyone, root as well.
+bool ReadOnly(const std::string& path, const struct stat& st) {
+  return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+// Writes the whole content over the old one in its own place: the only way where no temporary can be
+// made beside it. The file is cut to size only once the new content is whole, so it is never left
+// shorter than that; a record of a few bytes over its own old bytes needs no room on the disk.
+void WriteInPlace(const std::string& name, const std::string& path, const void* data, size_t size) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) RaiseIo("Cannot write to", name, errno);
+  struct stat st {};
+  int err = ::fstat(fd, &st) != 0 ? errno : (S_ISREG(st.st_mode) ? 0 : EINVAL);
+  if (err == 0 && (::lseek(fd, 0, SEEK_SET) < 0 || !WriteAll(fd, data, size) || ::ftruncate(fd, off_t(size)) != 0 ||
+                   ::fsync(fd) != 0))
+    err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) RaiseIo("Cannot write to", name, err);
+}
+
+// Opens (creating it when missing) the one temporary file beside `path` and locks it, so that a save
+// of another instance never writes into ours; -1 when no temporary can be had there.
+int OpenTemporary(const std::string& temp) {
+  for (int tries = 0; tries < 3; ++tries) {
+    // No link is followed and a pipe does not block: only a plain file of ours will do.
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    struct stat held {}, named {};
+    if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+        ::lstat(temp.c_str(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+      return fd;
+    // Renamed away by the save that held the lock meanwhile: open the name afresh.
+    ::close(fd);
+  }
+  return -1;
+}
+}  // namespace
+
+void WriteFileSafely(const std::string& name, const void* data, size_t size) {
+  const std::string path = FollowLinks(name, MapPath(name));
+  struct stat old {};
+  const bool exists = ::stat(path.c_str(), &old) == 0;
+  if (!exists && errno != ENOENT) RaiseIo("Cannot write to", name, errno);
+  if (exists && !S_ISREG(old.st_mode)) RaiseIo("Cannot write to", name, EINVAL);
+  if (exists && ReadOnly(path, old)) RaiseIo("Cannot write to", name, EACCES);
+
+  // One fixed name, reused by the next save, so that an interrupted save leaves no pile behind.
+  const std::string temp = path + ".tmp";
+  const int fd = OpenTemporary(temp);
+  if (fd < 0) return WriteInPlace(name, path, data, size);
+  struct stat made {};
+  // The replacement keeps the old file's mode and, where it can, its owner; where it cannot, the old
+  // file is written in place instead, so that it stays the owner's.
+  if (exists && (::fstat(fd, &made) != 0 ||
+                 ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0) ||
+                 ::fchmod(fd, old.st_mode & 07777) != 0)) {
+    ::unlink(temp.c_str());
+    ::close(fd);
+    return WriteInPlace(name, path, data, size);
+  }
+  int err = 0;
+  if (::ftruncate(fd, 0) != 0 || !WriteAll(fd, data, size) || ::fsync(fd) != 0) err = errno;
+  // A full disk may leave room for the temporary's name but not for a second copy; the old file's
+  // own blocks still take the new content.
+  if (exists && (err == ENOSPC || err == EDQUOT)) {
+    ::unlink(temp.c_str());
+    ::close(fd);
+    return WriteInPlace(name, path, data, size);
+  }
+  if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
+  if (err != 0) ::unlink(temp.c_str());
+  ::close(fd);  // after the rename: the lock keeps another save out until the new content is in place
+  if (err != 0) RaiseIo("Cannot write to", name, err);
+  // Syncing the folder only makes the rename survive a power cut, so a folder that cannot be synced
+  // is not an error.
+  const int dfd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);
   }
+}
+
+std::string MoveFileAside(const std::string& name, const std::string& suffix) {
+  const std::string path = FollowLinks(name, MapPath(name));
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ReadOnly(path, st)) return {};
+  for (int n = 1; n <= 9; ++n) {
+    const std::string tail = n == 1 ? suffix : suffix + std::to_string(n);
+    // Never over another file kept aside before.
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, (path + tail).c_str(), RENAME_NOREPLACE) == 0) return name + tail;
+    if (errno != EEXIST) return {};
+  }
+  return {};
 }

@@ -138,7 +138,7 @@ class TTypedFile {
   void AssignFile(const std::string& name);
   // Opens an existing file for reading and writing.
   void Reset(size_t recordSize);
-  // Opens an existing file for reading only.
+  // Opens an existing plain file for reading only; anything else (a pipe, a device, a folder) is refused.
   void ResetReadOnly(size_t recordSize);
   // Creates or empties the file and opens it for writing.
   void Rewrite(size_t recordSize);
@@ -154,6 +154,11 @@ class TTypedFile {
   size_t FRecordSize = 0;
 };
 
-// Replaces a file's whole content safely: writes a temporary file beside it, flushes it to disk and
-// renames it over the old one. Raises EInOutError and leaves the old file untouched on any failure.
-void WriteFileAtomically(const std::string& name, const void* data, size_t size);
+// Replaces a file's whole content: writes a temporary file beside it, flushes it to disk and renames
+// it over the old one, keeping the old file's mode; a symbolic link is followed and stays a link. Where
+// no temporary can be made beside it, the file is written in place. Raises EInOutError on any failure,
+// and at once, leaving it untouched, for a read-only file or one that is not a plain file.
+void WriteFileSafely(const std::string& name, const void* data, size_t size);
+// Renames a plain, writable file to its name followed by `suffix` (or suffix2 to suffix9 when that is
+// taken), never over another file; returns the new name, or an empty string when it stays where it is.
+[[nodiscard]] std::string MoveFileAside(const std::string& name, const std::string& suffix);

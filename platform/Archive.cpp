@@ -4,8 +4,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/Types.h"
 
@@ -225,13 +228,23 @@ std::vector<uint8_t> WriteWaves(const std::vector<TWaveRecord>& items) {
 }
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path, const std::string& shownName, size_t maxBytes) {
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!f) throw EArchiveError("Cannot open \"" + shownName + "\": " + std::strerror(errno));
-  // Read at its size in one piece where the size is known: growing a buffer as it fills would
-  // touch about twice the memory.
+  // A pipe or a device under the name would hold the open or the read, and the start, for ever: the
+  // open does not wait, and only a plain file is read.
+  const auto cannotOpen = [&](const std::string& why) { return EArchiveError("Cannot open \"" + shownName + "\": " + why); };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw cannotOpen(std::strerror(errno));
+  std::unique_ptr<FILE, int (*)(FILE*)> f(::fdopen(fd, "rb"), &std::fclose);
+  if (!f) {
+    const int err = errno;
+    ::close(fd);
+    throw cannotOpen(std::strerror(err));
+  }
   struct stat st {};
+  if (fstat(fd, &st) != 0) throw cannotOpen(std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) throw cannotOpen("not a plain file");
+  // Read at its size in one piece: growing a buffer as it fills would touch about twice the memory.
   std::vector<uint8_t> out;
-  if (fstat(fileno(f.get()), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+  if (st.st_size > 0) {
     if (uint64_t(st.st_size) > maxBytes) throw EArchiveError("\"" + shownName + "\" is too large");
     out.resize(size_t(st.st_size));
     out.resize(std::fread(out.data(), 1, out.size(), f.get()));

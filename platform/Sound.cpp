@@ -134,13 +134,18 @@ void TWaveCollectionItem::Play(bool) {
     Start(*backend, FVoices.empty() ? -1 : FVoices.front(), true);
     return;
   }
-  if (FMaxPlaying > 0 && PlayingCount() >= FMaxPlaying) {
-    auto oldest = std::find_if(FVoices.begin(), FVoices.end(), [&](TVoiceId v) { return backend->VoicePlaying(v); });
-    Start(*backend, *oldest, false);
-    return;
+  // Copies end on the mixer's thread at any moment, so what plays is asked once per copy, and the
+  // answer used is that one: asked twice, a copy counted as playing may have ended by the next look.
+  TVoiceId oldest = -1, idle = -1;
+  int32_t playing = 0;
+  for (TVoiceId v : FVoices) {
+    if (backend->VoicePlaying(v)) {
+      if (playing++ == 0) oldest = v;
+    } else if (idle < 0) {
+      idle = v;
+    }
   }
-  auto idle = std::find_if(FVoices.begin(), FVoices.end(), [&](TVoiceId v) { return !backend->VoicePlaying(v); });
-  Start(*backend, idle == FVoices.end() ? -1 : *idle, false);
+  Start(*backend, FMaxPlaying > 0 && playing >= FMaxPlaying ? oldest : idle, false);
 }
 
 void TWaveCollectionItem::Stop() {

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test (unit, scenario and real-window tests under Xvfb).
 # With STARFRAY_SANITIZE=1 it builds into build-asan with AddressSanitizer and UBSan instead.
+# With STARFRAY_TSAN=1 it builds into build-tsan with ThreadSanitizer and runs the tests whose code
+# runs on more than one thread: sound, reading ahead, picture decoding and the uploader's requests.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh"
@@ -14,6 +16,12 @@ if [[ "${STARFRAY_SANITIZE:-0}" == 1 ]]; then
     LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
+tests=()
+if [[ "${STARFRAY_TSAN:-0}" == 1 ]]; then
+  build="$root/build-tsan" flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTARFRAY_TSAN=ON -DSTARFRAY_BENCH=OFF)
+  tests=(-R '^(SoundTest|Sounds|PreloadTest|ImageList|Press|Lookup)\.')
+  export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+fi
 cmake -S "$root" -B "$build" -G Ninja "${flags[@]}"
 cmake --build "$build"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "${tests[@]}"

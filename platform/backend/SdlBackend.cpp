@@ -26,11 +26,12 @@ namespace {
 constexpr char kComposeVariable[] = "XCOMPOSEFILE";
 bool gComposeSet = false;  // the variable is ours, not the user's
 
+// The mixer's channels at the start; when every one is busy, a new copy gets more of them.
 constexpr int kChannels = 32;
 // Sounds longer than this are streamed (about 12 seconds of 22 kHz 16-bit mono), on a voice of
-// their own after the channels'.
+// their own beyond any channel's number.
 constexpr size_t kStreamBytes = size_t(512) << 10;
-constexpr int kMusicVoice = kChannels;
+constexpr int kMusicVoice = 1 << 30;
 // The rate the sounds are made at, so that the mixer never resamples them.
 constexpr int kMixRate = 22050;
 
@@ -180,14 +181,24 @@ class TSdlBackend : public TBackend {
     } catch (const std::system_error&) {
       // No thread to be had: loaded when the sound is opened.
     }
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) RaiseDisplay();
+    // SDL's X11 driver gives up when its one XOpenDisplay fails, and reports only "x11 not
+    // available". Under load the X server can refuse or drop a connection now and then (its listen
+    // queue full, its clients at their limit) while it serves every other client: a few tries, a
+    // short wait apart, before the display counts as missing.
+    constexpr int kTries = 5;
+    for (int attempt = 1; SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0; ++attempt) {
+      if (attempt == kTries)
+        throw EDirectDrawError(std::string("Cannot start the display: ") + SDL_GetError() + " (" +
+                               std::to_string(kTries) + " tries)");
+      SDL_Quit();
+      SDL_Delay(200);
+    }
     // Frames go straight into the window's own image (shared memory under X), scaled and converted
     // by us where they changed. No OpenGL driver is loaded for it: under a virtual display Mesa's
     // software rasteriser alone keeps 60+ MB resident. Where the video driver has no window image
     // of its own, SDL provides one through its renderer. The environment variable still decides.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && std::string(driver) == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    FChannelSound.fill(-1);
   }
 
   ~TSdlBackend() override {
@@ -319,7 +330,7 @@ class TSdlBackend : public TBackend {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return false;
     }
-    FMix.AllocateChannels(kChannels);
+    FChannelSound.assign(size_t(FMix.AllocateChannels(kChannels)), -1);
     FAudioOpen = true;
     return true;
   }
@@ -357,9 +368,9 @@ class TSdlBackend : public TBackend {
       }
       FMix.FreeMusic(s->Music);
     } else {
-      for (int ch = 0; ch < kChannels; ++ch)
+      for (size_t ch = 0; ch < FChannelSound.size(); ++ch)
         if (FChannelSound[ch] == sound) {
-          FMix.HaltChannel(ch);
+          FMix.HaltChannel(int(ch));
           FChannelSound[ch] = -1;
         }
       FMix.FreeChunk(s->Chunk);
@@ -378,17 +389,24 @@ class TSdlBackend : public TBackend {
       FMusicSound = sound;
       return kMusicVoice;
     }
-    if (voice < -1 || voice >= kChannels) return -1;
+    const int channels = int(FChannelSound.size());
+    if (voice < -1 || voice >= channels) return -1;
     if (voice == -1) {
-      for (int ch = 0; ch < kChannels && voice == -1; ++ch)
+      for (int ch = 0; ch < channels && voice == -1; ++ch)
         if (!FMix.Playing(ch)) voice = ch;
-      if (voice == -1) return -1;
+      // All busy: a new copy all the same, on channels added for it (the mixer takes them under its lock).
+      if (voice == -1) {
+        const int grown = FMix.AllocateChannels(channels * 2);
+        if (grown <= channels) return -1;
+        FChannelSound.resize(size_t(grown), -1);
+        voice = channels;
+      }
     }
     // Level and balance first, so the copy never starts at the previous copy's settings.
     FMix.Volume(voice, Gain(volume, MIX_MAX_VOLUME));
     SetPanning(voice, pan);
     if (FMix.PlayChannelTimed(voice, s->Chunk, loop ? -1 : 0, -1) < 0) return -1;
-    FChannelSound[voice] = sound;
+    FChannelSound[size_t(voice)] = sound;
     return voice;
   }
 
@@ -396,19 +414,19 @@ class TSdlBackend : public TBackend {
     if (!FAudioOpen) return;
     if (voice == kMusicVoice)
       FMix.HaltMusic();
-    else if (voice >= 0 && voice < kChannels)
+    else if (voice >= 0 && voice < int(FChannelSound.size()))
       FMix.HaltChannel(voice);
   }
 
   [[nodiscard]] bool VoicePlaying(TVoiceId voice) const override {
     if (!FAudioOpen) return false;
     if (voice == kMusicVoice) return FMusicSound >= 0 && FMix.PlayingMusic() != 0;
-    return voice >= 0 && voice < kChannels && FMix.Playing(voice) != 0;
+    return voice >= 0 && voice < int(FChannelSound.size()) && FMix.Playing(voice) != 0;
   }
 
   [[nodiscard]] TSoundId VoiceSound(TVoiceId voice) const override {
     if (!VoicePlaying(voice)) return -1;
-    return voice == kMusicVoice ? FMusicSound : FChannelSound[voice];
+    return voice == kMusicVoice ? FMusicSound : FChannelSound[size_t(voice)];
   }
 
   void SetVoicePan(TVoiceId voice, int32_t pan) override {
@@ -778,7 +796,7 @@ class TSdlBackend : public TBackend {
   bool FAudioOpen = false;
   std::vector<TSound> FSounds;
   TSoundId FMusicSound = -1;  // the sound on the stream
-  std::array<TSoundId, kChannels> FChannelSound{};
+  std::vector<TSoundId> FChannelSound;  // the sound each mixer channel last started
 };
 }  // namespace
 

@@ -138,16 +138,20 @@ status_of
 [[ -s "$dir/Data/Data.qvs" ]] || fail "no score file"
 summary+=("$case_name: box, back to the menu, quit with status 0")
 
-# --- A settings file of odd size and content: the game starts as usual and writes 40 bytes.
+# --- A settings file of odd size and content: one box, the file kept aside, the game starts as
+# usual and writes a fresh record of 40 bytes.
 case_name=odd-settings-file
 dir=$(folder "$case_name")
 junk 100003 >"$dir/Data/Data.qvs"
+before=$(md5sum <"$dir/Data/Data.qvs")
 launch "$dir" ./Starfray
+answer_box "$ERR"
 quit_from_menu
 status_of
 (( s == 0 )) || fail "ended with status $s"
 [[ $(stat -c %s "$dir/Data/Data.qvs") == 40 ]] || fail "the file written is not 40 bytes"
-summary+=("$case_name: started, status 0")
+[[ $(md5sum <"$dir/Data/Data.qvs.bad") == "$before" ]] || fail "the odd file was not kept aside"
+summary+=("$case_name: box, kept aside, started, status 0")
 
 # --- No sound device: the game runs silently.
 case_name=no-sound-device
@@ -195,7 +199,15 @@ if (( can_mount )); then
   record "$dir/Data/Data.qvs" 4567
   dd if=/dev/zero of="$dir/Data/filler" bs=4k 2>/dev/null || true
   [[ $(df --output=avail "$dir/Data" | tail -1 | tr -d ' ') == 0 ]] || fail "the disk is not full"
-  expect_lost_save
+  # No room for a temporary beside it: the record is written over itself, which needs no room.
+  before=$(md5sum <"$dir/Data/Data.qvs")
+  launch "$dir" ./Starfray
+  quit_from_menu
+  status_of
+  (( s == 0 )) || fail "ended with status $s"
+  [[ $(md5sum <"$dir/Data/Data.qvs") == "$before" ]] || fail "the record changed"
+  ls "$dir"/Data/Data.qvs.tmp* >/dev/null 2>&1 && fail "a part-written file was left behind"
+  summary+=("$case_name: saved in place, status 0")
 else
   summary+=("read-only-Data, full-disk: not run (no mounting here; the headless tests cover the failed write)")
 fi

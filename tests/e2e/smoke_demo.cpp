@@ -1,6 +1,7 @@
 // Shows known colours on the full-screen surface through the real backend and the application loop,
 // and prints what the platform measured and every input that reached the form, until Escape is
 // typed; for tests/e2e/platform_smoke.sh.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,6 +55,13 @@ void CheckAudio() {
     voices.push_back(voice);
   }
   ok = ok && voices[0] != voices[1] && b.VoicePlaying(voices[0]) && b.VoicePlaying(voices[1]);
+  // More copies at once than the mixer starts with channels: each one plays all the same.
+  std::vector<TVoiceId> copies;
+  for (int i = 0; i < 40; ++i) copies.push_back(b.PlayVoice(sounds[0], -1, 0, 0, true));
+  for (const TVoiceId voice : copies) ok = ok && voice >= 0 && b.VoicePlaying(voice) && b.VoiceSound(voice) == sounds[0];
+  std::sort(copies.begin(), copies.end());
+  ok = ok && std::adjacent_find(copies.begin(), copies.end()) == copies.end();
+  for (const TVoiceId voice : copies) b.StopVoice(voice);
   for (const TVoiceId voice : voices) {
     b.StopVoice(voice);
     ok = ok && !b.VoicePlaying(voice);

@@ -1,9 +1,11 @@
 // Failures a player can cause: broken archives at start-up and later, a settings file of any size
 // and content, a full disk at the close, a display that refuses the vertical-sync change. Each
 // gives one clear box and keeps what can be kept.
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -37,7 +39,7 @@ class TRefusingBackend : public THeadlessBackend {
   }
 };
 
-enum class TDamage { Truncated, Garbage, Empty };
+enum class TDamage { Truncated, Garbage, Empty, Pipe };
 
 void Damage(const std::string& path, TDamage how) {
   switch (how) {
@@ -53,6 +55,10 @@ void Damage(const std::string& path, TDamage how) {
     }
     case TDamage::Empty:
       WriteBytes(path, {});
+      return;
+    case TDamage::Pipe:  // read, it would wait for a writer for ever
+      std::filesystem::remove(path);
+      ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
       return;
   }
 }
@@ -103,7 +109,7 @@ class Robust : public GameTest {
 TEST_F(Robust, BrokenArchivesAtStartUpEndWithOneBoxNamingTheFile) {
   const std::vector<std::string> names = {"Sound.dxw", "Music.dxw", "MGraphics.dxg"};
   for (const std::string& name : names) {
-    for (TDamage how : {TDamage::Truncated, TDamage::Garbage, TDamage::Empty}) {
+    for (TDamage how : {TDamage::Truncated, TDamage::Garbage, TDamage::Empty, TDamage::Pipe}) {
       SCOPED_TRACE(name + " damage " + std::to_string(int(how)));
       Restart();
       Damage("Data/" + name, how);
@@ -137,6 +143,7 @@ TEST_F(Robust, PlayPicturesThatFailPartWayLeaveNothingOfTheGameAndTheMenuRunsOn)
       {"too few for the in-game menu's buttons", 48, {}},
       {"truncated", 0, TDamage::Truncated},
       {"garbage", 0, TDamage::Garbage},
+      {"a pipe", 0, TDamage::Pipe},
   };
   StartProgram();
   for (const Case& c : cases) {
@@ -159,6 +166,7 @@ TEST_F(Robust, PlayPicturesThatFailPartWayLeaveNothingOfTheGameAndTheMenuRunsOn)
     EXPECT_FALSE(Application().Terminated);
   }
   // Mended archive, next try: a whole game.
+  std::filesystem::remove("Data/GGraphics.dxg");
   WritePlayPictures();
   B->ClearRecords();
   StartGameFromMenu();
@@ -271,9 +279,14 @@ TEST_F(Robust, SettingsFilesOfAnySizeAndContentStartTheGame) {
     Restart();
     Bytes file(size);
     for (uint8_t& b : file) b = uint8_t(random());
+    if (size >= 40) {  // a record of ours, every other byte random
+      file[0] = 14;
+      std::memcpy(file.data() + 1, "VorkhanSarveth", 14);
+      file[31] &= 0x7F;
+    }
     WriteBytes("Data/Data.qvs", file);
     Launch();
-    EXPECT_TRUE(B->Boxes.empty());
+    EXPECT_EQ(B->Boxes.size(), size >= 40 ? 0u : 1u) << "a short file is reported";
     EXPECT_EQ(GameMode, 1);
     EXPECT_TRUE(Form1->DXDraw1.CanDraw());
     Frames(2);
@@ -285,21 +298,23 @@ TEST_F(Robust, SettingsFilesOfAnySizeAndContentStartTheGame) {
     if (size >= 40) {
       EXPECT_TRUE(std::equal(written.begin() + 15, written.end(), file.begin() + 15)) << "read and written unchanged";
     } else {
-      EXPECT_EQ(Bytes(written.begin() + 28, written.begin() + 37), (Bytes{0, 0, 0, 0, 1, 1, 1, 1, 0}))
-          << "the defaults";
+      EXPECT_EQ(Bytes(written.begin() + 15, written.end()),
+                (Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0}))
+          << "the defaults, and nothing of the short file";
+      EXPECT_EQ(ReadBytes("Data/Data.qvs.bad"), file) << "kept aside";
     }
   }
 }
 
-TEST_F(Robust, APipeNamedLikeTheSettingsFileIsPassedOverAndReplacedAtTheClose) {
+TEST_F(Robust, APipeNamedLikeTheSettingsFileIsPassedOverAndLeftAlone) {
   ASSERT_EQ(::mkfifo("Data/Data.qvs", 0644), 0);
   Launch();  // would wait for a writer for ever if the pipe were read
-  EXPECT_TRUE(B->Boxes.empty());
+  EXPECT_EQ(B->Boxes.size(), 1u);
   EXPECT_EQ(GameMode, 1);
   EXPECT_EQ(VSyncOn, 1) << "the defaults";
   Form1->Close();
-  EXPECT_TRUE(std::filesystem::is_regular_file("Data/Data.qvs"));
-  EXPECT_EQ(ReadBytes("Data/Data.qvs").size(), 40u);
+  EXPECT_EQ(B->Boxes.size(), 1u);
+  EXPECT_EQ(std::filesystem::status("Data/Data.qvs").type(), std::filesystem::file_type::fifo);
 }
 
 TEST_F(Robust, AFullDiskAtTheCloseKeepsTheOldFile) {
@@ -312,14 +327,23 @@ TEST_F(Robust, AFullDiskAtTheCloseKeepsTheOldFile) {
   StartProgram();
   BestScore = 5000;
   RunUploader = 1;
-  // The replacement is written beside the file first: there the disk is full.
-  const std::string temp = "Data/Data.qvs.tmp" + std::to_string(::getpid());
-  std::filesystem::create_symlink("/dev/full", temp);
-  Form1->Close();
+  {
+    // The replacement is written beside the file first: there the disk is full (the file may not
+    // grow beyond 10 bytes, and the limit's signal is ignored so that the write fails instead).
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    void (*handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 10;
+    setrlimit(RLIMIT_FSIZE, &small);
+    Form1->Close();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+  }
   ASSERT_EQ(B->Boxes.size(), 1u);
   EXPECT_EQ(B->Boxes[0].Text, "Cannot write to: \"Data\\Data.qvs\"!!!");
   EXPECT_EQ(ReadBytes("Data/Data.qvs"), old);
-  EXPECT_FALSE(std::filesystem::is_symlink(temp)) << "nothing left behind";
+  EXPECT_FALSE(std::filesystem::exists("Data/Data.qvs.tmp")) << "nothing left behind";
   EXPECT_FALSE(B->CursorConfined);
   EXPECT_EQ(B->Started.size(), 1u) << "shut-down goes on";
   EXPECT_EQ(Form1->ExitCode, 1) << "the loss is not reported as success";

@@ -1,12 +1,15 @@
 // The score-and-settings file: what start-up reads, what the close writes, and the vertical sync.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "game/Main.h"
 #include "platform/App.h"
 #include "tests/game/ShellFixture.h"
+#include "tests/support/AsNobody.h"
 
 namespace shell {
 namespace {
@@ -40,6 +43,14 @@ class SettingsTest : public ShellTest {
     Form1->Close();
     return ReadBytes("Data/Data.qvs");
   }
+  // Ends the program started by the case before, for the next case of a table.
+  void EndProgram() {
+    delete Form1;
+    Form1 = nullptr;
+    ResetShellState();
+    B->Boxes.clear();
+    Application().Terminated = false;
+  }
 };
 
 TEST_F(SettingsTest, FirstStartTakesTheDefaultsAndWritesAFreshRecord) {
@@ -56,48 +67,129 @@ TEST_F(SettingsTest, FirstStartTakesTheDefaultsAndWritesAFreshRecord) {
 }
 
 TEST_F(SettingsTest, RecordBytesSurviveAsTheyWereReadAndOnlyTheGamesFieldsChange) {
+  // Our own record with every byte the game does not set filled, a setting byte of 2 and ten bytes
+  // beyond the record: all but the tail are written back.
+  Bytes own = Record("VorkhanSarveth", 1250, {2, 0, 1, 1, 0}, {1, 2, 3});
+  for (int i = 15; i < 28; ++i) own[size_t(i)] = uint8_t(0xC0 + i);
+  Bytes longer = own;
+  for (int i = 0; i < 10; ++i) longer.push_back(uint8_t(0xE0 + i));
+  EXPECT_EQ(RoundTrip(longer), own);
+  EXPECT_EQ(BestScore, 1250);
+  EXPECT_EQ((std::array<uint8_t, 5>{SoundOn, MusicOn, StereoOn, VSyncOn, ShowFps}),
+            (std::array<uint8_t, 5>{2, 0, 1, 1, 0}));
+  EXPECT_TRUE(B->Boxes.empty());
+}
+
+// Every file that is there but gives no record of this game: one box, the defaults, and the file's
+// bytes kept aside while a fresh record takes its place.
+TEST_F(SettingsTest, AFileThatIsNotOurRecordIsKeptAsideAndNeverOverwritten) {
+  Bytes damagedId = Record("VorkhanSarveth", 4250, {1, 1, 1, 1, 0}, {0, 0, 0});
+  damagedId[5] ^= 0x20;
   struct Case {
     std::string Name;
     Bytes File;
-    int32_t Best;
-    std::array<uint8_t, 5> Settings;  // sound, music, stereo, vsync, fps as loaded
-    Bytes Written;
   };
-  const Bytes id = GameIdBytes();
-  const std::string longId = "ABCDEFGHIJKLMNOPQRSTUVW";  // a foreign identifier longer than ours
-  Bytes foreign = Record(longId, 1234, {0, 1, 0, 1, 1}, {7, 8, 9});
-  Bytes foreignWritten = foreign;
-  std::copy(id.begin(), id.end(), foreignWritten.begin());
-  Bytes longer = Record("Stoneveil", -500, {2, 0, 1, 1, 0}, {1, 2, 3});
-  Bytes longerWritten = longer;
-  std::copy(id.begin(), id.end(), longerWritten.begin());
-  for (int i = 0; i < 10; ++i) longer.push_back(uint8_t(0xE0 + i));
-  Bytes shortFile(20);
-  for (int i = 0; i < 20; ++i) shortFile[size_t(i)] = uint8_t(0xA0 + i);
-  Bytes shortWritten = GameIdBytes();
-  for (int i = 15; i < 20; ++i) shortWritten.push_back(uint8_t(0xA0 + i));
-  shortWritten.resize(32, 0);
-  for (uint8_t s : {1, 1, 1, 1, 0}) shortWritten.push_back(s);
-  shortWritten.resize(40, 0);
-
   const std::vector<Case> cases = {
-      {"foreign identifier", foreign, 1234, {0, 1, 0, 1, 1}, foreignWritten},
-      {"longer file, byte 2, negative best", longer, -500, {2, 0, 1, 1, 0}, longerWritten},
-      {"short file of 20 bytes", shortFile, 0, {1, 1, 1, 1, 0}, shortWritten},
+      {"empty", {}},
+      {"short file of 20 bytes", Bytes(20, 0xA5)},
+      {"another game's record", Record("Stoneveil", 1234, {0, 1, 0, 1, 1}, {7, 8, 9})},
+      {"damaged identifier", damagedId},
+      {"impossible score", Record("VorkhanSarveth", -500, {1, 1, 1, 1, 0}, {0, 0, 0})},
   };
+  Bytes fresh = GameIdBytes();
+  fresh.resize(32, 0);
+  for (uint8_t s : {1, 1, 1, 1, 0}) fresh.push_back(s);
+  fresh.resize(40, 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     WriteBytes("Data/Data.qvs", c.File);
     StartProgram();
-    EXPECT_EQ(BestScore, c.Best);
-    EXPECT_EQ((std::array<uint8_t, 5>{SoundOn, MusicOn, StereoOn, VSyncOn, ShowFps}), c.Settings);
+    EXPECT_EQ(BestScore, 0);
+    EXPECT_EQ((std::array<uint8_t, 5>{SoundOn, MusicOn, StereoOn, VSyncOn, ShowFps}),
+              (std::array<uint8_t, 5>{1, 1, 1, 1, 0}));
+    ASSERT_EQ(B->Boxes.size(), 1u);
+    EXPECT_EQ(B->Boxes[0].Text,
+              "Cannot read: \"Data\\Data.qvs\"!!! It is kept as \"Data\\Data.qvs.bad\", and the best score and "
+              "settings start from the defaults.");
+    EXPECT_EQ(B->Boxes[0].Caption, "Vorkhan Sarveth: Error");
     Form1->Close();
-    EXPECT_EQ(ReadBytes("Data/Data.qvs"), c.Written);
-    delete Form1;
-    Form1 = nullptr;
-    ResetShellState();
-    Application().Terminated = false;
+    EXPECT_EQ(B->Boxes.size(), 1u);
+    EXPECT_EQ(ReadBytes("Data/Data.qvs.bad"), c.File);
+    EXPECT_EQ(ReadBytes("Data/Data.qvs"), fresh) << "nothing of the old file is carried over";
+    EndProgram();
+    std::filesystem::remove("Data/Data.qvs.bad");
   }
+}
+
+TEST_F(SettingsTest, ModesHoldForAnOrdinaryPlayer) {
+  const Bytes old = Record("VorkhanSarveth", 4250, {1, 0, 1, 1, 0}, {0, 0, 0});
+  const auto run = [&](const std::function<void()>& check) {
+    EXPECT_TRUE(synthetic::RunAsNobody(Dir, [&] {
+      StartProgram();
+      check();
+    }));
+  };
+  {
+    SCOPED_TRACE("read-only file: its best score counts, and it keeps its bytes and mode");
+    WriteBytes("Data/Data.qvs", old);
+    std::filesystem::permissions("Data/Data.qvs", std::filesystem::perms(0444));
+    run([&] {
+      EXPECT_EQ(BestScore, 4250);
+      EXPECT_EQ(MusicOn, 0);
+      BestScore = 5000;
+      Form1->Close();
+      ASSERT_EQ(B->Boxes.size(), 1u);
+      EXPECT_EQ(B->Boxes[0].Text, "Cannot write to: \"Data\\Data.qvs\"!!!");
+      EXPECT_EQ(ReadBytes("Data/Data.qvs"), old);
+      EXPECT_EQ(std::filesystem::status("Data/Data.qvs").permissions(), std::filesystem::perms(0444));
+    });
+  }
+  {
+    SCOPED_TRACE("unreadable file in a read-only folder: left as it is and not written");
+    std::filesystem::permissions("Data/Data.qvs", std::filesystem::perms(0));
+    std::filesystem::permissions("Data", std::filesystem::perms(0555));
+    run([&] {
+      EXPECT_EQ(BestScore, 0);
+      ASSERT_EQ(B->Boxes.size(), 1u);
+      EXPECT_EQ(B->Boxes[0].Text,
+                "Cannot read: \"Data\\Data.qvs\"!!! It is left as it is, and the best score and settings of this "
+                "run, which start from the defaults, are not saved.");
+      Form1->Close();
+      EXPECT_EQ(B->Boxes.size(), 1u) << "told once";
+      EXPECT_EQ(Form1->ExitCode, 1);
+    });
+    std::filesystem::permissions("Data/Data.qvs", std::filesystem::perms(0644));
+    EXPECT_EQ(ReadBytes("Data/Data.qvs"), old);
+  }
+  {
+    SCOPED_TRACE("writable file in a read-only folder: saved in place");
+    run([&] {
+      EXPECT_EQ(BestScore, 4250);
+      BestScore = 5000;
+      Form1->Close();
+      EXPECT_TRUE(B->Boxes.empty());
+      const Bytes written = ReadBytes("Data/Data.qvs");
+      int32_t best = 0;
+      std::memcpy(&best, written.data() + 28, 4);
+      EXPECT_EQ(best, 5000);
+      EXPECT_EQ(std::filesystem::status("Data/Data.qvs").permissions(), std::filesystem::perms(0644));
+    });
+  }
+  std::filesystem::permissions("Data", std::filesystem::perms(0755));
+}
+
+TEST_F(SettingsTest, ASymbolicLinkStaysALinkAndItsFileIsSaved) {
+  std::filesystem::create_directory("Saves");
+  WriteBytes("Saves/mine.qvs", Record("VorkhanSarveth", 100, {1, 1, 1, 1, 0}, {0, 0, 0}));
+  std::filesystem::create_symlink("../Saves/mine.qvs", "Data/Data.qvs");
+  StartProgram();
+  EXPECT_EQ(BestScore, 100);
+  BestScore = 300;
+  Form1->Close();
+  EXPECT_TRUE(std::filesystem::is_symlink("Data/Data.qvs"));
+  int32_t best = 0;
+  std::memcpy(&best, ReadBytes("Saves/mine.qvs").data() + 28, 4);
+  EXPECT_EQ(best, 300);
 }
 
 TEST_F(SettingsTest, ChangesOfThisRunReachTheFileOnlyAtTheClose) {
@@ -153,9 +245,7 @@ TEST_F(SettingsTest, FailedWriteShowsTheBoxKeepsTheOldFileAndShutDownGoesOn) {
   StartProgram();
   BestScore = 9999;
   RunUploader = 1;
-  // The replacement is written beside the old file first; make that impossible.
-  std::filesystem::create_directory("Data/Data.qvs.tmp" + std::to_string(::getpid()));
-  std::filesystem::create_directory("Data/Data.qvs.tmp");
+  std::filesystem::permissions("Data/Data.qvs", std::filesystem::perms(0444));
   Form1->Close();
   ASSERT_EQ(B->Boxes.size(), 1u);
   EXPECT_EQ(B->Boxes[0].Text, "Cannot write to: \"Data\\Data.qvs\"!!!");
@@ -165,14 +255,23 @@ TEST_F(SettingsTest, FailedWriteShowsTheBoxKeepsTheOldFileAndShutDownGoesOn) {
   EXPECT_EQ(B->Started.size(), 1u);
 }
 
-TEST_F(SettingsTest, AFileThatCannotBeReplacedIsReportedOnce) {
+TEST_F(SettingsTest, AFolderOrPipeInPlaceOfTheFileIsLeftAloneAndReportedOnce) {
   std::filesystem::create_directories("Data/Data.qvs/inside");
   StartProgram();
   EXPECT_EQ(VSyncOn, 1) << "an unreadable file gives the defaults";
   Form1->Close();
   ASSERT_EQ(B->Boxes.size(), 1u);
-  EXPECT_EQ(B->Boxes[0].Text, "Cannot write to: \"Data\\Data.qvs\"!!!");
+  EXPECT_NE(B->Boxes[0].Text.find("It is left as it is"), std::string::npos) << B->Boxes[0].Text;
   EXPECT_TRUE(std::filesystem::is_directory("Data/Data.qvs/inside"));
+  EndProgram();
+
+  std::filesystem::remove_all("Data/Data.qvs");
+  ASSERT_EQ(::mkfifo("Data/Data.qvs", 0666), 0);
+  StartProgram();  // returns: the pipe does not hold the start
+  EXPECT_EQ(GameMode, 1);
+  Form1->Close();
+  EXPECT_EQ(B->Boxes.size(), 1u);
+  EXPECT_EQ(std::filesystem::status("Data/Data.qvs").type(), std::filesystem::file_type::fifo);
 }
 
 }  // namespace

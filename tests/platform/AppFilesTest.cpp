@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "platform/App.h"
+#include "tests/support/AsNobody.h"
 
 namespace fs = std::filesystem;
 
@@ -149,44 +151,136 @@ TEST_F(TypedFileTest, AWriteBeyondTheFileSizeLimitRaises) {
   f.CloseFile();
 }
 
-TEST_F(TypedFileTest, WriteFileAtomicallyReplacesTheWholeContent) {
+TEST_F(TypedFileTest, APipeIsRefusedAtOnceInsteadOfHoldingTheRead) {
+  ASSERT_EQ(::mkfifo("Data/Data.qvs", 0666), 0);
+  TTypedFile f;
+  f.AssignFile("Data\\Data.qvs");
+  EXPECT_THROW(f.ResetReadOnly(40), EInOutError);
+  fs::create_directory("Data/Folder.qvs");
+  f.AssignFile("Data\\Folder.qvs");
+  EXPECT_THROW(f.ResetReadOnly(40), EInOutError);
+}
+
+TEST_F(TypedFileTest, WriteFileSafelyReplacesTheWholeContentAndKeepsTheMode) {
   Put("Data/Data.qvs", std::string(100, 'o'));
-  WriteFileAtomically("Data\\Data.qvs", "new", 3);
+  fs::permissions("Data/Data.qvs", fs::perms(0640));
+  WriteFileSafely("Data\\Data.qvs", "new", 3);
   EXPECT_EQ(Get("Data/Data.qvs"), "new");
-  WriteFileAtomically("Data\\Fresh.qvs", "", 0);
+  EXPECT_EQ(fs::status("Data/Data.qvs").permissions(), fs::perms(0640));
+  WriteFileSafely("Data\\Fresh.qvs", "", 0);
+  // A temporary that an interrupted save left is taken again and leaves with the next save.
+  Put("Data/Data.qvs.tmp", std::string(500, 's'));
+  WriteFileSafely("Data\\Data.qvs", "again", 5);
+  EXPECT_EQ(Get("Data/Data.qvs"), "again");
   EXPECT_EQ(Names("Data"), (std::vector<std::string>{"Data.qvs", "Fresh.qvs"}));
 }
 
-TEST_F(TypedFileTest, AFailingAtomicWriteLeavesTheOldFileAndNoTemporary) {
+TEST_F(TypedFileTest, ASymbolicLinkIsFollowedAndStaysALink) {
+  fs::create_directories("Saves");
+  Put("Saves/score.qvs", "old");
+  fs::permissions("Saves/score.qvs", fs::perms(0600));
+  fs::create_symlink("../Saves/score.qvs", "Data/Data.qvs");
+  WriteFileSafely("Data\\Data.qvs", "new", 3);
+  EXPECT_TRUE(fs::is_symlink("Data/Data.qvs"));
+  EXPECT_EQ(Get("Saves/score.qvs"), "new");
+  EXPECT_EQ(fs::status("Saves/score.qvs").permissions(), fs::perms(0600));
+  EXPECT_EQ(Names("Saves"), std::vector<std::string>{"score.qvs"});
+  // A link whose file is not there yet makes the file.
+  fs::create_symlink("../Saves/later.qvs", "Data/Later.qvs");
+  WriteFileSafely("Data\\Later.qvs", "x", 1);
+  EXPECT_TRUE(fs::is_symlink("Data/Later.qvs"));
+  EXPECT_EQ(Get("Saves/later.qvs"), "x");
+}
+
+TEST_F(TypedFileTest, FileModesHoldForAnOrdinaryUser) {
+  const std::string old(40, 'o');
+  Put("Data/ReadOnly.qvs", old);
+  fs::permissions("Data/ReadOnly.qvs", fs::perms(0444));
+  fs::create_directories("Locked");
+  Put("Locked/Data.qvs", old);
+  fs::permissions("Locked/Data.qvs", fs::perms(0620));
+  EXPECT_TRUE(synthetic::RunAsNobody(Dir.string(), [&] {
+    // A read-only file is never replaced, and stays as it was.
+    EXPECT_THROW(WriteFileSafely("Data\\ReadOnly.qvs", "new", 3), EInOutError);
+    EXPECT_EQ(Get("Data/ReadOnly.qvs"), old);
+    EXPECT_EQ(fs::status("Data/ReadOnly.qvs").permissions(), fs::perms(0444));
+    EXPECT_EQ(MoveFileAside("Data\\ReadOnly.qvs", ".bad"), "");
+    // A writable file in a folder that takes no new file is written in place, cut to its new size.
+    fs::permissions("Locked", fs::perms(0555));
+    WriteFileSafely("Locked\\Data.qvs", "new", 3);
+    EXPECT_EQ(Get("Locked/Data.qvs"), "new");
+    EXPECT_EQ(fs::status("Locked/Data.qvs").permissions(), fs::perms(0620));
+    EXPECT_EQ(Names("Locked"), std::vector<std::string>{"Data.qvs"});
+    EXPECT_EQ(MoveFileAside("Locked\\Data.qvs", ".bad"), "");
+    // No file at all where no file can be made.
+    EXPECT_THROW(WriteFileSafely("Locked\\Fresh.qvs", "x", 1), EInOutError);
+    fs::permissions("Locked", fs::perms(0755));
+  }));
+}
+
+TEST_F(TypedFileTest, AFailedSaveLeavesTheOldFileAndNoTemporary) {
   const std::string old(40, 'o');
   Put("Data/Data.qvs", old);
   const std::string big(4096, 'n');
 
   {  // the new content does not fit
     TFileSizeLimit limit(1000);
-    EXPECT_THROW(WriteFileAtomically("Data\\Data.qvs", big.data(), big.size()), EInOutError);
+    EXPECT_THROW(WriteFileSafely("Data\\Data.qvs", big.data(), big.size()), EInOutError);
   }
   EXPECT_EQ(Get("Data/Data.qvs"), old);
   EXPECT_EQ(Names("Data"), std::vector<std::string>{"Data.qvs"});
 
-  // The temporary's name is taken by a folder: it cannot be created.
-  const std::string temp = "Data/Data.qvs.tmp" + std::to_string(::getpid());
-  fs::create_directory(temp);
-  EXPECT_THROW(WriteFileAtomically("Data\\Data.qvs", "x", 1), EInOutError);
-  EXPECT_EQ(Get("Data/Data.qvs"), old);
-  fs::remove(temp);
-
-  // The target is a folder: the rename fails after the temporary was written.
+  // Neither a folder nor a pipe under the name is written, and a pipe does not hold the save.
   fs::create_directory("Data/Folder.qvs");
-  EXPECT_THROW(WriteFileAtomically("Data\\Folder.qvs", "x", 1), EInOutError);
-  EXPECT_EQ(Names("Data"), (std::vector<std::string>{"Data.qvs", "Folder.qvs"}));
+  EXPECT_THROW(WriteFileSafely("Data\\Folder.qvs", "x", 1), EInOutError);
+  ASSERT_EQ(::mkfifo("Data/Pipe.qvs", 0666), 0);
+  EXPECT_THROW(WriteFileSafely("Data\\Pipe.qvs", "x", 1), EInOutError);
+  EXPECT_EQ(Names("Data"), (std::vector<std::string>{"Data.qvs", "Folder.qvs", "Pipe.qvs"}));
 
   try {
-    WriteFileAtomically("Missing\\Data.qvs", "x", 1);
+    WriteFileSafely("Missing\\Data.qvs", "x", 1);
     ADD_FAILURE() << "no error";
   } catch (const EInOutError& e) {
     EXPECT_NE(std::string(e.what()).find("Missing\\Data.qvs"), std::string::npos) << e.what();
   }
+}
+
+TEST_F(TypedFileTest, SavesKilledHalfwayLeaveAWholeRecordAndNoPileOfTemporaries) {
+  const std::string a(40, 'a'), b(40, 'b');
+  Put("Data/Data.qvs", a);
+  for (int round = 0; round < 200; ++round) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      try {
+        for (int i = 0;; ++i) WriteFileSafely("Data\\Data.qvs", (i % 2 ? a : b).data(), 40);
+      } catch (...) {
+        ::_exit(1);
+      }
+    }
+    ::usleep(useconds_t(200 + (round * 37) % 900));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    const std::string now = Get("Data/Data.qvs");
+    ASSERT_TRUE(now == a || now == b) << "round " << round << ": " << now.size() << " bytes";
+  }
+  const std::vector<std::string> names = Names("Data");
+  EXPECT_LE(names.size(), 2u) << names.back();
+  EXPECT_EQ(names.front(), "Data.qvs");
+}
+
+TEST_F(TypedFileTest, AFileMovedAsideNeverReplacesOneMovedBefore) {
+  Put("Data/Data.qvs", "first");
+  EXPECT_EQ(MoveFileAside("Data\\Data.qvs", ".bad"), "Data\\Data.qvs.bad");
+  Put("Data/Data.qvs", "second");
+  EXPECT_EQ(MoveFileAside("Data\\Data.qvs", ".bad"), "Data\\Data.qvs.bad2");
+  EXPECT_EQ(Get("Data/Data.qvs.bad"), "first");
+  EXPECT_EQ(Get("Data/Data.qvs.bad2"), "second");
+  EXPECT_EQ(MoveFileAside("Data\\Data.qvs", ".bad"), "") << "nothing there";
+  fs::create_directory("Data/Data.qvs");
+  EXPECT_EQ(MoveFileAside("Data\\Data.qvs", ".bad"), "") << "only a plain file is moved";
+  EXPECT_TRUE(fs::is_directory("Data/Data.qvs"));
 }
 
 }  // namespace

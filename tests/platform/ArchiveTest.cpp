@@ -1,5 +1,6 @@
 // The picture and wave archive formats: round trips, and every way a file can be broken.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -161,7 +162,10 @@ TEST(Archive, ReadWholeFileFaults) {
   };
   EXPECT_NE(fault(file.string(), 4).find("\"Data\\X\" is too large"), std::string::npos);
   EXPECT_NE(fault((dir / "missing").string(), 100).find("Cannot open \"Data\\X\""), std::string::npos);
-  EXPECT_NE(fault(dir.string(), 100).find("\"Data\\X\""), std::string::npos);
+  EXPECT_NE(fault(dir.string(), 100).find("Cannot open \"Data\\X\": not a plain file"), std::string::npos);
+  // A pipe is refused at once: opened or read, it would wait for a writer for ever.
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+  EXPECT_EQ(fault((dir / "pipe").string(), 100), "Cannot open \"Data\\X\": not a plain file");
   std::filesystem::remove_all(dir);
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -145,6 +146,40 @@ TEST_F(SoundTest, CopiesOverlapUpToTheLimitThenTheOldestRestarts) {
   EXPECT_EQ(plays[2].Voice, plays[0].Voice);  // oldest restarted
   EXPECT_EQ(plays[3].Voice, plays[1].Voice);  // and then the next oldest
   EXPECT_EQ(two.PlayingCount(), 2);
+}
+
+// Copies that end by themselves once the backend has been asked about voices a given number of
+// times, as the mixer's thread ends them between two looks of the game's.
+class TEndingBackend : public THeadlessBackend {
+ public:
+  mutable int AsksLeft = -1;  // -1: never
+  [[nodiscard]] bool VoicePlaying(TVoiceId voice) const override {
+    if (AsksLeft == 0) const_cast<TEndingBackend*>(this)->FinishVoices();
+    if (AsksLeft > 0) --AsksLeft;
+    return THeadlessBackend::VoicePlaying(voice);
+  }
+};
+
+TEST_F(SoundTest, CopiesEndingWhileTheLimitIsCheckedLeaveOneCopyOnAVoiceOfItsOwn) {
+  for (int asks = 0; asks < 12; ++asks) {
+    SCOPED_TRACE("copies end after " + std::to_string(asks) + " looks");
+    auto owned = std::make_unique<TEndingBackend>();
+    TEndingBackend& backend = *owned;
+    SetBackend(std::move(owned));
+    ASSERT_TRUE(backend.OpenAudio());
+    TWaveCollectionItem two("torpedo", Wav(), false, 0, 2);
+    two.Play();
+    two.Play();
+    backend.ClearRecords();
+    backend.AsksLeft = asks;
+    two.Play();
+    ASSERT_EQ(backend.Sounds.size(), 1u);
+    EXPECT_GE(backend.Sounds[0].Voice, 0);
+    EXPECT_LE(backend.Sounds[0].Voice, 2) << "a voice the item has or a fresh one";
+    backend.AsksLeft = -1;
+    EXPECT_GE(two.PlayingCount(), 1);
+    EXPECT_LE(two.PlayingCount(), 2);
+  }
 }
 
 TEST_F(SoundTest, FinishedCopyIsReusedAndAVoiceTakenByAnotherSoundIsLeftAlone) {
