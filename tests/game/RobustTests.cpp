@@ -82,7 +82,7 @@ class Robust : public GameTest {
   // The main form's creation alone, keeping every record of it.
   void Launch() {
     Application().Title = "Vorkhan Sarveth";
-    Form1 = new TForm1;
+    Form1 = std::make_unique<TForm1>();
     Form1->DXImageList2.LoadFromMemory(shell::PictureArchive({{26, 25}, {26, 25}}, shell::PointerSalt), "pointer");
     Form1->Create();
   }

@@ -93,8 +93,7 @@ TEST_F(SettingsTest, RecordBytesSurviveAsTheyWereReadAndOnlyTheGamesFieldsChange
     EXPECT_EQ((std::array<uint8_t, 5>{SoundOn, MusicOn, StereoOn, VSyncOn, ShowFps}), c.Settings);
     Form1->Close();
     EXPECT_EQ(ReadBytes("Data/Data.qvs"), c.Written);
-    delete Form1;
-    Form1 = nullptr;
+    Form1.reset();
     ResetShellState();
     Application().Terminated = false;
   }
