@@ -50,8 +50,7 @@ class BoxLayout : public ::testing::Test {
     EXPECT_EQ(Overlay, 1);
     if (Overlay != 1 || !GameBox) return -1;
     const int32_t last = CheckBox(*GameBox);
-    delete GameBox;
-    GameBox = nullptr;
+    GameBox.reset();
     Overlay = 0;
     return last;
   }

@@ -151,8 +151,8 @@ TEST_F(Robust, PlayPicturesThatFailPartWayLeaveNothingOfTheGameAndTheMenuRunsOn)
     EXPECT_EQ(GameMode, 1);
     EXPECT_EQ(Form1->DXSpriteEngine1.Engine.Count(), 0);
     EXPECT_EQ(Player, nullptr);
-    for (TGButton* b : {TorpedoButton, CloakButton, WarpButton, MenuNewGameButton, MenuExitButton})
-      EXPECT_EQ(b, nullptr);
+    for (const auto* b : {&TorpedoButton, &CloakButton, &WarpButton, &MenuNewGameButton, &MenuExitButton})
+      EXPECT_EQ(*b, nullptr);
     Frames(3);
     EXPECT_EQ(B->Boxes.size(), 1u) << "the menu draws its own pictures again";
     EXPECT_FALSE(Application().Terminated);
