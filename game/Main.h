@@ -74,7 +74,8 @@ inline constexpr char SoundArchiveName[] = "Data\\Sound.dxw";
 inline constexpr char MusicArchiveName[] = "Data\\Music.dxw";
 inline constexpr char MenuPicturesName[] = "Data\\MGraphics.dxg";
 
-extern std::unique_ptr<TForm1>& Form1;  // the main form: made and freed by the main block, never by the exit handlers
+// The main form: made and freed by the main block, never by the exit handlers.
+extern std::unique_ptr<TForm1>& Form1;
 extern uint8_t GameMode;  // 0 playing, 1 main menu, 2 the "Best score" box, 3 closing
 extern TRect CursorClipRect;
 extern uint8_t CursorHot;

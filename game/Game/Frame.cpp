@@ -120,7 +120,8 @@ void DrawHud() {
     b->Draw();
   if (Overlay == 2) {
     pictures.Items(play::GameMenuPanel).Draw(back, 200, 88, 0);
-    for (TGButton* b : {MenuNewGameButton.get(), MenuResumeButton.get(), MenuMainMenuButton.get(), MenuExitButton.get()})
+    for (TGButton* b :
+         {MenuNewGameButton.get(), MenuResumeButton.get(), MenuMainMenuButton.get(), MenuExitButton.get()})
       b->Draw();
   }
 }
