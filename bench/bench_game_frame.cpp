@@ -41,7 +41,7 @@ bool StartBusyGame(std::vector<TPlaced>& placed) {
   UseTtfGlyphs();
   backend.SetNoAudio(true);
   Application().Title = "Vorkhan Sarveth";
-  Form1 = new TForm1;
+  Form1 = std::make_unique<TForm1>();
   Form1->Create();
   if (Application().Terminated || GameMode != 1) return false;
   ShowFps = 1;
@@ -129,8 +129,7 @@ void BM_BusyGameFrame(benchmark::State& state) {
   state.counters["peak_rss_MB"] = PeakRssMb();
   state.counters["sprites"] = Form1->DXSpriteEngine1.Engine.Count();
   // A repetition starts from a new form: one left behind would keep drawing its frames too.
-  delete Form1;
-  Form1 = nullptr;
+  Form1.reset();
 }
 
 BENCHMARK(BM_BusyGameFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000);

@@ -29,15 +29,14 @@ void BM_StartupToFirstMenuFrame(benchmark::State& state) {
     Application().Title = "Vorkhan Sarveth";
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
-    Form1 = new TForm1;
+    Form1 = std::make_unique<TForm1>();
     Form1->Create();
     if (!Application().Terminated) Application().ProcessMessages();
     const auto end = std::chrono::steady_clock::now();
     millis.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     state.PauseTiming();
     const bool shown = !Application().Terminated && GameMode == 1 && backend.Presents > 0;
-    delete Form1;
-    Form1 = nullptr;
+    Form1.reset();
     state.ResumeTiming();
     if (!shown) {
       state.SkipWithError("no menu frame was shown: are the archives built (target assets)?");

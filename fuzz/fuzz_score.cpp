@@ -49,7 +49,7 @@ void Setup() {
   std::ofstream("Transfer.conf") << SettingsText;
   THeadlessBackend& backend = UseHeadlessBackend();
   backend.SetNoAudio(true);
-  Form1 = new TForm1;
+  Form1 = std::make_unique<TForm1>();
 }
 
 void WriteRecordFile(const uint8_t* data, size_t size) {

@@ -3,6 +3,7 @@
 // in-game controls, prompts and mission texts.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/Backend.h"
@@ -16,13 +17,15 @@ class TMessageBox;
 class TGButton;
 struct TSpriteClass;
 
-// --- unit variables, in declared order (the references do not own their objects)
-extern TPlayer* Player;  // the player's ship of the running game
-extern TBackground* Background;  // the star field of the running game
-extern TEnemyInterpid* CurrentInterpid;  // the Interpid present; valid only while SpecialShip is 0
-extern TFriendSupplyShip* CurrentSupplyShip;  // the supply ship present; valid only while SpecialShip is 1
+// --- unit variables, in declared order
+extern TPlayer* Player;  // the player's ship of the running game; owned by the sprite engine
+extern TBackground* Background;  // the star field of the running game; owned by the sprite engine
+// The Interpid present, valid only while SpecialShip is 0; owned by the sprite engine.
+extern TEnemyInterpid* CurrentInterpid;
+// The supply ship present, valid only while SpecialShip is 1; owned by the sprite engine.
+extern TFriendSupplyShip* CurrentSupplyShip;
 extern uint8_t Overlay;  // 0 nothing open, 1 GameBox open, 2 in-game menu open
-extern TMessageBox* GameBox;  // the open text box; valid only while Overlay is 1
+extern std::unique_ptr<TMessageBox> GameBox;  // the open text box while Overlay is 1, else none
 extern uint8_t WelcomePending;  // the welcome text (distance 15) is still to be shown
 extern uint8_t Sector2Pending;  // the second-sector text (17015) is still to be shown
 extern uint8_t Sector1ClearedPending;  // the first-sector-cleared text (17000); 0 arms its warp-out wait
@@ -35,16 +38,17 @@ extern uint8_t ScrollHalted;  // non-zero: the distance does not grow
 extern int32_t NextSpawnRow;  // index of the next row of SpawnTable
 extern int32_t NextSpecialRow;  // index of the next row of SpecialTable
 extern uint8_t SpecialShip;  // 0 an Interpid present, 1 the supply ship present, 2 none
-extern TGButton* TorpedoButton;  // panel: the torpedo prompt
-extern TGButton* TransportButton;  // panel: the transport prompt
-extern TGButton* GameMenuButton;  // top right: opens the in-game menu
-extern TGButton* CloakButton;  // panel: cloak toggle
-extern TGButton* ShieldsButton;  // panel: shields toggle
-extern TGButton* WarpButton;  // panel: warp-out while armed
-extern TGButton* MenuNewGameButton;  // in-game menu: new game
-extern TGButton* MenuResumeButton;  // in-game menu: resume
-extern TGButton* MenuMainMenuButton;  // in-game menu: back to the main menu
-extern TGButton* MenuExitButton;  // in-game menu: quit
+// The ten buttons exist from CreateButtons to FreeButtons.
+extern std::unique_ptr<TGButton> TorpedoButton;  // panel: the torpedo prompt
+extern std::unique_ptr<TGButton> TransportButton;  // panel: the transport prompt
+extern std::unique_ptr<TGButton> GameMenuButton;  // top right: opens the in-game menu
+extern std::unique_ptr<TGButton> CloakButton;  // panel: cloak toggle
+extern std::unique_ptr<TGButton> ShieldsButton;  // panel: shields toggle
+extern std::unique_ptr<TGButton> WarpButton;  // panel: warp-out while armed
+extern std::unique_ptr<TGButton> MenuNewGameButton;  // in-game menu: new game
+extern std::unique_ptr<TGButton> MenuResumeButton;  // in-game menu: resume
+extern std::unique_ptr<TGButton> MenuMainMenuButton;  // in-game menu: back to the main menu
+extern std::unique_ptr<TGButton> MenuExitButton;  // in-game menu: quit
 extern uint8_t CloakOn;  // the cloak toggle is on
 extern uint8_t ShieldsOn;  // the shields toggle is on
 extern uint8_t ArrivalDone;  // the ship has flown in and has been given control
@@ -68,7 +72,7 @@ void NewGame();
 void CreatePlayerAndBackground();
 // Creates the ten buttons with their first pictures and places.
 void CreateButtons();
-// Frees the ten buttons; the variables keep their old values.
+// Frees the ten buttons, in creation order.
 void FreeButtons();
 // Ends the running game: music off, best score, open box, buttons and every sprite freed.
 void EndGame();

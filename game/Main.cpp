@@ -14,7 +14,19 @@
 #include "game/Menu.h"
 #include "game/Texts.h"
 
-TForm1* Form1 = nullptr;
+namespace {
+// Holds the form without ever destroying it from the exit handlers: a library that ends the process
+// with exit() (Xlib does when its display goes away) must not run the form's teardown, which stops
+// the display and the voices, against a dead connection. The main block frees the form itself.
+union TFormHolder {
+  constexpr TFormHolder() : Form() {}
+  ~TFormHolder() {}
+  std::unique_ptr<TForm1> Form;
+};
+constinit TFormHolder FormHolder;
+}  // namespace
+
+constinit std::unique_ptr<TForm1>& Form1 = FormHolder.Form;
 uint8_t GameMode = 0;
 TRect CursorClipRect;
 uint8_t CursorHot = 0;
@@ -29,7 +41,7 @@ uint8_t MusicOn = 0;
 uint8_t VSyncOn = 0;
 uint8_t ShowFps = 0;
 uint8_t ShipChoice = 0;
-TMessageBox* BestScoreBox = nullptr;
+std::unique_ptr<TMessageBox> BestScoreBox;
 uint8_t RunUploader = 0;
 TTypedFile SettingsFile;
 TScoreRecord SettingsRecord{};
@@ -136,10 +148,7 @@ TForm1::TForm1()
   }
 }
 
-TForm1::~TForm1() {
-  delete BestScoreBox;
-  BestScoreBox = nullptr;
-}
+TForm1::~TForm1() { BestScoreBox.reset(); }
 
 void TForm1::FormCreate() {
   try {
@@ -370,11 +379,10 @@ void ShowBestScoreDialog() {
     Form1->DXImageList1.Clear();
     Form1->DXImageList1.LoadFromFile("Data\\GGraphics.dxg");
     // An archive that loads but lacks the box's pictures fails here: no half-made box is kept.
-    BestScoreBox = new TMessageBox(0);
+    BestScoreBox = std::make_unique<TMessageBox>(0);
     BestScoreBox->SetBackground(play::BoxSmall);
   } catch (const std::exception& e) {
-    delete BestScoreBox;
-    BestScoreBox = nullptr;
+    BestScoreBox.reset();
     // The question cannot be shown, so it was not answered: close without the uploader.
     CloseAfterError(e.what());
     return;
@@ -403,8 +411,7 @@ void BestScoreDialogFrame() {
   PlayMenuSound(effect::Close);
   GameMode = 3;
   RunUploader = BestScoreBox->IsAccepted() ? 1 : 0;
-  delete BestScoreBox;
-  BestScoreBox = nullptr;
+  BestScoreBox.reset();
   Form1->Close();
 }
 

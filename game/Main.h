@@ -74,7 +74,8 @@ inline constexpr char SoundArchiveName[] = "Data\\Sound.dxw";
 inline constexpr char MusicArchiveName[] = "Data\\Music.dxw";
 inline constexpr char MenuPicturesName[] = "Data\\MGraphics.dxg";
 
-extern TForm1* Form1;
+// The main form: made and freed by the main block, never by the exit handlers.
+extern std::unique_ptr<TForm1>& Form1;
 extern uint8_t GameMode;  // 0 playing, 1 main menu, 2 the "Best score" box, 3 closing
 extern TRect CursorClipRect;
 extern uint8_t CursorHot;
@@ -89,7 +90,7 @@ extern uint8_t MusicOn;
 extern uint8_t VSyncOn;
 extern uint8_t ShowFps;
 extern uint8_t ShipChoice;  // 0 light ship, 1 heavy ship
-extern TMessageBox* BestScoreBox;
+extern std::unique_ptr<TMessageBox> BestScoreBox;  // the "Best score" question while GameMode is 2
 extern uint8_t RunUploader;
 extern TTypedFile SettingsFile;
 extern TScoreRecord SettingsRecord;

@@ -31,12 +31,11 @@ int main() {
     return 1;
   }
   Application().Title = "Vorkhan Sarveth";
-  Form1 = new TForm1;
+  Form1 = std::make_unique<TForm1>();
   Form1->Create();
   if (!Application().Terminated) Application().Run();
   const int status = Form1->ExitCode;
-  delete Form1;
-  Form1 = nullptr;
+  Form1.reset();
   ReleaseBackend();
   return status;
 }

@@ -10,7 +10,7 @@ namespace {
 
 // The in-game menu's buttons with their plain and highlighted pictures, in hit-test order.
 struct TMenuEntry {
-  TGButton** Button;
+  std::unique_ptr<TGButton>* Button;
   int32_t Plain;
   int32_t Hot;
 };

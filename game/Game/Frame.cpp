@@ -115,10 +115,13 @@ void DrawHud() {
   pictures.Items(play::ShieldFill).StretchDraw(back, Rect(33, 575, 33 + shield, 584), 0);
   pictures.Items(play::HullFill).StretchDraw(back, Rect(767, 523 - hull, 776, 523), 0);
 
-  for (TGButton* b : {TorpedoButton, TransportButton, GameMenuButton, CloakButton, ShieldsButton, WarpButton})
+  for (TGButton* b : {TorpedoButton.get(), TransportButton.get(), GameMenuButton.get(), CloakButton.get(),
+                      ShieldsButton.get(), WarpButton.get()})
     b->Draw();
   if (Overlay == 2) {
     pictures.Items(play::GameMenuPanel).Draw(back, 200, 88, 0);
-    for (TGButton* b : {MenuNewGameButton, MenuResumeButton, MenuMainMenuButton, MenuExitButton}) b->Draw();
+    for (TGButton* b :
+         {MenuNewGameButton.get(), MenuResumeButton.get(), MenuMainMenuButton.get(), MenuExitButton.get()})
+      b->Draw();
   }
 }

@@ -14,7 +14,7 @@ TBackground* Background = nullptr;
 TEnemyInterpid* CurrentInterpid = nullptr;
 TFriendSupplyShip* CurrentSupplyShip = nullptr;
 uint8_t Overlay = 0;
-TMessageBox* GameBox = nullptr;
+std::unique_ptr<TMessageBox> GameBox;
 uint8_t WelcomePending = 0;
 uint8_t Sector2Pending = 0;
 uint8_t Sector1ClearedPending = 0;
@@ -27,16 +27,16 @@ uint8_t ScrollHalted = 0;
 int32_t NextSpawnRow = 0;
 int32_t NextSpecialRow = 0;
 uint8_t SpecialShip = 0;
-TGButton* TorpedoButton = nullptr;
-TGButton* TransportButton = nullptr;
-TGButton* GameMenuButton = nullptr;
-TGButton* CloakButton = nullptr;
-TGButton* ShieldsButton = nullptr;
-TGButton* WarpButton = nullptr;
-TGButton* MenuNewGameButton = nullptr;
-TGButton* MenuResumeButton = nullptr;
-TGButton* MenuMainMenuButton = nullptr;
-TGButton* MenuExitButton = nullptr;
+std::unique_ptr<TGButton> TorpedoButton;
+std::unique_ptr<TGButton> TransportButton;
+std::unique_ptr<TGButton> GameMenuButton;
+std::unique_ptr<TGButton> CloakButton;
+std::unique_ptr<TGButton> ShieldsButton;
+std::unique_ptr<TGButton> WarpButton;
+std::unique_ptr<TGButton> MenuNewGameButton;
+std::unique_ptr<TGButton> MenuResumeButton;
+std::unique_ptr<TGButton> MenuMainMenuButton;
+std::unique_ptr<TGButton> MenuExitButton;
 uint8_t CloakOn = 0;
 uint8_t ShieldsOn = 0;
 uint8_t ArrivalDone = 0;
@@ -56,7 +56,7 @@ namespace {
 constexpr int32_t MusicVolume = 127;
 
 struct TButtonRow {
-  TGButton** Button;
+  std::unique_ptr<TGButton>* Button;
   int32_t Picture;
   int32_t X;
   int32_t Y;
@@ -157,21 +157,17 @@ void CreatePlayerAndBackground() {
 }
 
 void CreateButtons() {
-  // All unset first, so that a failure part-way frees only what exists.
-  for (const TButtonRow& row : ButtonRows) *row.Button = nullptr;
+  // Each button is kept as soon as it exists, so that a failure part-way frees what was made.
   for (const TButtonRow& row : ButtonRows) {
-    TGButton* button = new TGButton(0);
-    *row.Button = button;
+    *row.Button = std::make_unique<TGButton>(0);
+    TGButton* button = row.Button->get();
     button->SetImage(row.Picture);
     button->SetPosition(row.X, row.Y);
   }
 }
 
 void FreeButtons() {
-  for (const TButtonRow& row : ButtonRows) {
-    delete *row.Button;
-    *row.Button = nullptr;
-  }
+  for (const TButtonRow& row : ButtonRows) row.Button->reset();
 }
 
 void EndGame() {
@@ -183,7 +179,7 @@ void EndGame() {
     NewBestScore = 1;
   }
   Form1->DXDraw1.Fill(0);
-  if (Overlay == 1) delete GameBox;
+  if (Overlay == 1) GameBox.reset();
   FreeButtons();
   Form1->DXSpriteEngine1.Engine.Clear();
 }
@@ -217,7 +213,7 @@ void ReenterPlayer() {
 
 void PauseGame() {
   if (Overlay == 1 && BoxKind != 2) {
-    delete GameBox;
+    GameBox.reset();
     Player->SetControls(true);
     if (BoxKind == 0) TorpedoButton->SetImage(play::Torpedo);
     if (BoxKind == 1) TransportButton->SetImage(play::Transport);

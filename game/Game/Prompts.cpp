@@ -68,7 +68,7 @@ int32_t GridPos(double v) { return Round(v / 40.0); }
 
 void OpenGameBox(uint8_t large) {
   if (Overlay != 0) return;
-  GameBox = new TMessageBox(0);
+  GameBox = std::make_unique<TMessageBox>(0);
   PlaySound(effect::Open, 0);
   GameBox->SetBackground(large == 0 ? play::BoxSmall : play::BoxLarge);
   Player->SetControls(false);
@@ -136,7 +136,7 @@ void HandleGameBox() {
   }
   Player->SetControls(true);
   Overlay = 0;
-  delete GameBox;
+  GameBox.reset();
 }
 
 void ApplyAnswer() {

@@ -28,7 +28,7 @@ class BoxLayout : public ::testing::Test {
     UseHeadlessBackend();
     SoundOn = 0;
     MusicOn = 0;
-    Form1 = new TForm1;
+    Form1 = std::make_unique<TForm1>();
     if (Form1->DXDraw1.Surface().Width() == 0) Form1->DXDraw1.Surface().SetSize(800, 600);
     ShipChoice = 1;
     NewGame();
@@ -38,8 +38,7 @@ class BoxLayout : public ::testing::Test {
   void TearDown() override {
     Overlay = 0;
     EndGame();
-    delete Form1;
-    Form1 = nullptr;
+    Form1.reset();
     ASSERT_EQ(chdir(FOldDir.c_str()), 0);
   }
 
@@ -51,8 +50,7 @@ class BoxLayout : public ::testing::Test {
     EXPECT_EQ(Overlay, 1);
     if (Overlay != 1 || !GameBox) return -1;
     const int32_t last = CheckBox(*GameBox);
-    delete GameBox;
-    GameBox = nullptr;
+    GameBox.reset();
     Overlay = 0;
     return last;
   }
@@ -134,8 +132,7 @@ TEST_F(BoxLayout, BestScoreQuestion) {
   ASSERT_NE(BestScoreBox, nullptr);
   CheckBox(*BestScoreBox);
   EXPECT_TRUE(BestScoreBox->CancelButton->Visible);
-  delete BestScoreBox;
-  BestScoreBox = nullptr;
+  BestScoreBox.reset();
   GameMode = 0;
 }
 

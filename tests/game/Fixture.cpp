@@ -118,7 +118,7 @@ void GameFixture::SetUp() {
   PhaserHitPending = false;
   BeamHitPlayer = false;
   PlayerCloaked = false;
-  Form1 = new TForm1;
+  Form1 = std::make_unique<TForm1>();
   Form1->DXImageList1.LoadFromMemory(PlayPictureArchive(), "the stand-in play pictures");
 
   synthetic::WriteBytes(EffectArchivePath().string(),
@@ -137,8 +137,7 @@ void GameFixture::SetUp() {
 }
 
 void GameFixture::TearDown() {
-  delete Form1;
-  Form1 = nullptr;
+  Form1.reset();
   std::error_code ignored;
   std::filesystem::remove(EffectArchivePath(), ignored);
 }

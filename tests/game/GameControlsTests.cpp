@@ -13,7 +13,9 @@ namespace {
 
 class ControlsTest : public gamefix::FlyingGameTest {
  protected:
-  [[nodiscard]] static bool Shows(TGButton* b, int32_t picture) { return b->Image == &Form1->DXImageList1.Items(picture); }
+  [[nodiscard]] static bool Shows(const std::unique_ptr<TGButton>& b, int32_t picture) {
+    return b->Image == &Form1->DXImageList1.Items(picture);
+  }
   [[nodiscard]] static TShiftState Shift(bool left, bool right, bool middle = false) {
     TShiftState s;
     s.ssLeft = left;

@@ -98,8 +98,7 @@ void GameTest::TearDown() {
   if (Form1 != nullptr && GameMode == 0 && Player != nullptr) EndGame();
   shell::ResetShellState();
   ResetGameState();
-  delete Form1;
-  Form1 = nullptr;
+  Form1.reset();
   Player = nullptr;
   Application().Terminated = false;
   shell::LeaveGameFolder(Dir, FOldDir);
@@ -107,7 +106,7 @@ void GameTest::TearDown() {
 
 void GameTest::StartProgram() {
   Application().Title = "Vorkhan Sarveth";
-  Form1 = new TForm1;
+  Form1 = std::make_unique<TForm1>();
   Form1->DXImageList2.LoadFromMemory(shell::PictureArchive({{26, 25}, {26, 25}}, shell::PointerSalt), "pointer");
   Form1->Create();
   Player = nullptr;

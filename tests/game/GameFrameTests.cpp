@@ -205,8 +205,7 @@ TEST_F(FrameTest, FrameTimesStayFineAfterDaysOfMachineUptime) {
   // Four days since the machine started: seconds since then in single precision step by 31.25 ms.
   auto backend = std::make_unique<THeadlessBackend>();
   backend->SetTickCount(4u * 24 * 3600 * 1000);
-  delete Form1;
-  Form1 = nullptr;
+  Form1.reset();
   B = static_cast<THeadlessBackend*>(&SetBackend(std::move(backend)));
   StartProgram();
   int32_t off = 0;  // frames whose measured time is not the time that passed

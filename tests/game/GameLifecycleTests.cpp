@@ -44,7 +44,7 @@ TEST_F(LifecycleTest, NewGameResetsTheGameAndPlacesTheButtons) {
   EXPECT_TRUE(Player->Warp);
 
   struct Row {
-    TGButton* Button;
+    const std::unique_ptr<TGButton>& Button;
     int32_t Picture;
     TPoint At;
   };
@@ -146,7 +146,7 @@ TEST_F(LifecycleTest, ReenterPlayerPutsTheShipBelowRefilled) {
 TEST_F(LifecycleTest, LosingActivationCancelsAPromptAndOpensTheMenu) {
   struct Case {
     std::string Key;
-    TGButton* const* Button;
+    const std::unique_ptr<TGButton>* Button;
     int32_t Picture;  // the button's picture again
   };
   StartAndFlyIn();
@@ -186,11 +186,36 @@ TEST_F(LifecycleTest, LosingActivationLeavesAnInformationBoxOpen) {
   StartAndFlyIn();
   ASSERT_TRUE(RunUntil([] { return Overlay == 1; }, 200));
   ASSERT_EQ(BoxKind, 2);
-  TMessageBox* box = GameBox;
+  TMessageBox* box = GameBox.get();
   PauseGame();
   EXPECT_EQ(Overlay, 1);
-  EXPECT_EQ(GameBox, box);
+  EXPECT_EQ(GameBox.get(), box);
   EXPECT_EQ(Paused, 1);
+}
+
+TEST_F(LifecycleTest, EveryWayOfFreeingTheBoxLeavesGameBoxEmpty) {
+  struct Case {
+    std::string Name;
+    void (*Close)();
+  };
+  StartAndFlyIn();
+  NoTexts();
+  // The game's end comes last: it starts a new game.
+  const Case cases[] = {
+      {"answered", [] { GameBox->KeyPress(13); HandleGameBox(); }},
+      {"cancelled by the pause", [] { PauseGame(); ToggleGameMenu(); }},
+      {"freed with the game", [] { RestartGame(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Type("t");
+    Frame();
+    ASSERT_EQ(Overlay, 1);
+    ASSERT_NE(GameBox, nullptr);
+    c.Close();
+    EXPECT_EQ(Overlay, 0);
+    EXPECT_EQ(GameBox, nullptr);
+  }
 }
 
 }  // namespace

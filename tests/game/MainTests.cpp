@@ -1,6 +1,8 @@
 // The main form: start-up, the frame tick and its time measurement, input routing, activation,
 // quitting and shut-down.
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "game/Main.h"
 #include "game/Menu.h"
@@ -267,6 +269,27 @@ TEST_F(MainTest, QuitWithoutANewBestClosesAtOnceAndStartsTheToolOnlyWhenAsked) {
     TearDown();
   }
   SetUp();
+}
+
+TEST_F(MainTest, ALibraryThatEndsTheProcessWithExitLeavesTheFormAlone) {
+  // Xlib calls exit() when its display goes away: the form's teardown would stop that display.
+  struct TDisplayWatch : THeadlessBackend {
+    bool Exiting = false;
+    void StopDisplay() override {
+      if (Exiting) std::_Exit(3);
+      THeadlessBackend::StopDisplay();
+    }
+  };
+  EXPECT_EXIT(
+      {
+        auto backend = std::make_unique<TDisplayWatch>();
+        TDisplayWatch& watch = *backend;
+        SetBackend(std::move(backend));
+        StartProgram();
+        watch.Exiting = Form1->DXDraw1.CanDraw();
+        std::exit(watch.Exiting ? 0 : 4);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ class Robust : public GameTest {
   // The main form's creation alone, keeping every record of it.
   void Launch() {
     Application().Title = "Vorkhan Sarveth";
-    Form1 = new TForm1;
+    Form1 = std::make_unique<TForm1>();
     Form1->DXImageList2.LoadFromMemory(shell::PictureArchive({{26, 25}, {26, 25}}, shell::PointerSalt), "pointer");
     Form1->Create();
   }
@@ -159,8 +159,8 @@ TEST_F(Robust, PlayPicturesThatFailPartWayLeaveNothingOfTheGameAndTheMenuRunsOn)
     EXPECT_EQ(GameMode, 1);
     EXPECT_EQ(Form1->DXSpriteEngine1.Engine.Count(), 0);
     EXPECT_EQ(Player, nullptr);
-    for (TGButton* b : {TorpedoButton, CloakButton, WarpButton, MenuNewGameButton, MenuExitButton})
-      EXPECT_EQ(b, nullptr);
+    for (const auto* b : {&TorpedoButton, &CloakButton, &WarpButton, &MenuNewGameButton, &MenuExitButton})
+      EXPECT_EQ(*b, nullptr);
     Frames(3);
     EXPECT_EQ(B->Boxes.size(), 1u) << "the menu draws its own pictures again";
     EXPECT_FALSE(Application().Terminated);

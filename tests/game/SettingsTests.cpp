@@ -45,8 +45,7 @@ class SettingsTest : public ShellTest {
   }
   // Ends the program started by the case before, for the next case of a table.
   void EndProgram() {
-    delete Form1;
-    Form1 = nullptr;
+    Form1.reset();
     ResetShellState();
     B->Boxes.clear();
     Application().Terminated = false;

@@ -57,8 +57,7 @@ std::vector<uint8_t> ReadBytes(const std::string& path) { return synthetic::Read
 bool FileExists(const std::string& path) { return std::filesystem::exists(path); }
 
 void ResetShellState() {
-  delete BestScoreBox;
-  BestScoreBox = nullptr;
+  BestScoreBox.reset();
   GameMode = 0;
   CursorClipRect = TRect{};
   CursorHot = 0;
@@ -112,15 +111,14 @@ void ShellTest::SetUp() {
 
 void ShellTest::TearDown() {
   ResetShellState();
-  delete Form1;
-  Form1 = nullptr;
+  Form1.reset();
   Application().Terminated = false;
   LeaveGameFolder(Dir, FOldDir);
 }
 
 void ShellTest::StartProgram(bool withPointerPictures) {
   Application().Title = "Vorkhan Sarveth";
-  Form1 = new TForm1;
+  Form1 = std::make_unique<TForm1>();
   if (withPointerPictures)
     Form1->DXImageList2.LoadFromMemory(PictureArchive({PointerSize, PointerSize}, PointerSalt), "pointer");
   else
