@@ -1,17 +1,17 @@
 #include "assets/Type.h"
 
-#include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <sstream>
-#include <strings.h>
 #include <stdexcept>
+#include <utility>
 
+#include "platform/backend/FontMatch.h"
+#include "platform/backend/Handles.h"
 
 namespace art {
 namespace {
@@ -22,30 +22,23 @@ std::recursive_mutex& FontLock() {
   return m;
 }
 
-std::map<std::string, TTF_Font*>& Fonts() {
-  static std::map<std::string, TTF_Font*> fonts;
+std::map<std::string, TTtfFont>& Fonts() {
+  static std::map<std::string, TTtfFont> fonts;
   return fonts;
+}
+
+// Whether a font is of the family (a font may name several).
+bool OfFamily(const FcPattern* font, const std::string& family) {
+  FcChar8* value = nullptr;
+  for (int i = 0; font && FcPatternGetString(font, FC_FAMILY, i, &value) == FcResultMatch; ++i)
+    if (strcasecmp(reinterpret_cast<const char*>(value), family.c_str()) == 0) return true;
+  return false;
 }
 
 // The file of an installed font of exactly this family and weight; empty when there is none.
 std::string FontFile(const std::string& family, bool bold) {
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
-  if (!pattern) return {};
-  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  std::string file;
-  FcChar8* value = nullptr;
-  bool sameFamily = false;
-  for (int i = 0; match && FcPatternGetString(match, FC_FAMILY, i, &value) == FcResultMatch; ++i)
-    sameFamily = sameFamily || strcasecmp(reinterpret_cast<const char*>(value), family.c_str()) == 0;
-  if (sameFamily && FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch) file = reinterpret_cast<const char*>(value);
-  if (match) FcPatternDestroy(match);
-  FcPatternDestroy(pattern);
-  return file;
+  const TFcPattern match = MatchFont(family, bold, false);
+  return OfFamily(match.get(), family) ? FontFileOf(match.get()) : std::string();
 }
 
 // The family, or a stand-in of similar width from the fonts every build machine has.
@@ -63,14 +56,13 @@ TTF_Font* Open(const TFace& face) {
   if (!TTF_WasInit() && TTF_Init() != 0) throw std::runtime_error(std::string("TTF_Init: ") + TTF_GetError());
   const std::string key = face.Family + (face.Bold ? "|b|" : "|r|") + std::to_string(face.Px);
   auto& fonts = Fonts();
-  if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+  if (auto it = fonts.find(key); it != fonts.end()) return it->second.get();
   const std::string file = FaceFile(face);
   if (file.empty()) throw std::runtime_error("no font for " + face.Family);
-  TTF_Font* f = TTF_OpenFont(file.c_str(), face.Px);
+  TTtfFont f(TTF_OpenFont(file.c_str(), face.Px));
   if (!f) throw std::runtime_error("cannot open font " + file + ": " + TTF_GetError());
-  TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-  fonts[key] = f;
-  return f;
+  TTF_SetFontHinting(f.get(), TTF_HINTING_LIGHT);
+  return (fonts[key] = std::move(f)).get();
 }
 
 }  // namespace
@@ -83,11 +75,10 @@ TMask RenderText(const TFace& face, const std::string& text) {
     m.H = TTF_FontHeight(f);
     return m;
   }
-  SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+  const TSdlSurface s(TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255}));
   if (!s) throw std::runtime_error(std::string("text render: ") + TTF_GetError());
-  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> guard(s, SDL_FreeSurface);
-  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> guard2(c, SDL_FreeSurface);
+  const TSdlSurface c(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  if (!c) throw std::runtime_error(std::string("text convert: ") + SDL_GetError());
   m.W = c->w;
   m.H = c->h;
   m.A.resize(size_t(m.W) * size_t(m.H));
@@ -169,7 +160,6 @@ std::vector<std::string> WrapWords(const TFace& face, const std::string& text, i
 
 void CloseFonts() {
   const std::lock_guard lock(FontLock());
-  for (auto& [k, f] : Fonts()) TTF_CloseFont(f);
   Fonts().clear();
   // Releases fontconfig's configuration too, so that a leak check of the builder stays quiet.
   FcFini();
