@@ -222,7 +222,6 @@ class TRing {
  public:
   explicit TRing(size_t n) : FS(n) {}
   void Add(long i, float v) { FS[size_t(((i % long(FS.size())) + long(FS.size())) % long(FS.size()))] += v; }
-  [[nodiscard]] size_t Size() const { return FS.size(); }
   std::vector<float>& Samples() { return FS; }
 
  private:

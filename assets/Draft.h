@@ -16,8 +16,6 @@ class TDraft {
   [[nodiscard]] TPoly Map(const TPoly& p) const;
   // A raised plate of a colour shading from c0 (top) to c1 (bottom).
   void Plate(const TPoly& p, TRgba c0, TRgba c1, float height, float bevel, float gloss);
-  // A raised plate of one colour.
-  void Plate(const TPoly& p, TRgba c, float height, float bevel, float gloss) { Plate(p, c, c, height, bevel, gloss); }
   // A plate and its mirror image about the board's vertical centre line.
   void Pair(const TPoly& p, TRgba c0, TRgba c1, float height, float bevel, float gloss);
   // A panel seam from a to b (and its mirror when mirrored is set).

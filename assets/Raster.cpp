@@ -46,8 +46,6 @@ void TImage::Add(int x, int y, const TRgba& c, float k) {
   d.A = std::min(1.0f, d.A + c.A * k);
 }
 
-void TImage::Fill(const TRgba& c) { std::fill(P.begin(), P.end(), c); }
-
 void Rasterize(int w, int h, const TPoly& poly, const std::function<void(int, int, float)>& fn) {
   if (poly.size() < 3) return;
   float minY = poly[0].Y, maxY = poly[0].Y, minX = poly[0].X, maxX = poly[0].X;
@@ -96,10 +94,6 @@ void Rasterize(int w, int h, const TPoly& poly, const std::function<void(int, in
 
 void FillPolygon(TImage& img, const TPoly& poly, const TPaint& paint) {
   Rasterize(img.W, img.H, poly, [&](int x, int y, float c) { img.Over(x, y, paint(x + 0.5f, y + 0.5f), c); });
-}
-
-void AddPolygon(TImage& img, const TPoly& poly, const TPaint& paint) {
-  Rasterize(img.W, img.H, poly, [&](int x, int y, float c) { img.Add(x, y, paint(x + 0.5f, y + 0.5f), c); });
 }
 
 TPoly Ellipse(float cx, float cy, float rx, float ry, int segments) {
@@ -296,13 +290,6 @@ void TRelief::Plate(const TPoly& poly, const TPaint& paint, float height, float 
     // A plate laid on top: its own height over what lies below its rim.
     Height[i] = Height[i] * (1 - c) + (Height[i] + height * profile) * c;
     Gloss[i] = Gloss[i] * (1 - c) + gloss * c;
-  });
-}
-
-void TRelief::Emboss(const TPoly& poly, float height, float bevel) {
-  Rasterize(W, H, poly, [&](int x, int y, float c) {
-    const float profile = bevel > 0 ? Smooth(0, 1, EdgeDistance(poly, x + 0.5f, y + 0.5f) / bevel) : 1.0f;
-    Height[size_t(y) * size_t(W) + size_t(x)] += height * profile * c;
   });
 }
 

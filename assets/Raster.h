@@ -52,16 +52,12 @@ class TImage {
   void Over(int x, int y, const TRgba& c, float coverage = 1.0f);
   // Adds c times k to the pixel (light).
   void Add(int x, int y, const TRgba& c, float k = 1.0f);
-  // Fills everything with one colour.
-  void Fill(const TRgba& c);
 };
 
 // Calls fn(x, y, coverage) for every pixel that the polygon (even-odd rule) covers, anti-aliased.
 void Rasterize(int w, int h, const TPoly& poly, const std::function<void(int, int, float)>& fn);
 // Paints a polygon over the image.
 void FillPolygon(TImage& img, const TPoly& poly, const TPaint& paint);
-// Adds a polygon's paint to the image (light).
-void AddPolygon(TImage& img, const TPoly& poly, const TPaint& paint);
 // A polygon approximating an ellipse.
 [[nodiscard]] TPoly Ellipse(float cx, float cy, float rx, float ry, int segments = 72);
 // A rectangle as a polygon.
@@ -116,8 +112,6 @@ class TRelief {
 
   // Paints a raised shape: colour by paint, height rising by `height` over `bevel` pixels from the edge.
   void Plate(const TPoly& poly, const TPaint& paint, float height, float bevel, float gloss);
-  // Raises (or, with a negative value, sinks) the height under a polygon without painting.
-  void Emboss(const TPoly& poly, float height, float bevel);
   // Darkens and sinks a thin line: a panel seam.
   void Groove(TVec a, TVec b, float width, float depth, float darken = 0.55f);
   // Multiplies the colour under the polygon by k (weathering, soot).

@@ -1,17 +1,16 @@
 #include "assets/Type.h"
 
-#include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <sstream>
-#include <strings.h>
 #include <stdexcept>
+#include <utility>
 
+#include "platform/backend/FontMatch.h"
 #include "platform/backend/Handles.h"
 
 namespace art {
@@ -28,24 +27,18 @@ std::map<std::string, TTtfFont>& Fonts() {
   return fonts;
 }
 
+// Whether a font is of the family (a font may name several).
+bool OfFamily(const FcPattern* font, const std::string& family) {
+  FcChar8* value = nullptr;
+  for (int i = 0; font && FcPatternGetString(font, FC_FAMILY, i, &value) == FcResultMatch; ++i)
+    if (strcasecmp(reinterpret_cast<const char*>(value), family.c_str()) == 0) return true;
+  return false;
+}
+
 // The file of an installed font of exactly this family and weight; empty when there is none.
 std::string FontFile(const std::string& family, bool bold) {
-  const TFcPattern pattern(FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str())));
-  if (!pattern) return {};
-  FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
-  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-  FcDefaultSubstitute(pattern.get());
-  FcResult result;
-  const TFcPattern match(FcFontMatch(nullptr, pattern.get(), &result));
-  std::string file;
-  FcChar8* value = nullptr;
-  bool sameFamily = false;
-  for (int i = 0; match && FcPatternGetString(match.get(), FC_FAMILY, i, &value) == FcResultMatch; ++i)
-    sameFamily = sameFamily || strcasecmp(reinterpret_cast<const char*>(value), family.c_str()) == 0;
-  if (sameFamily && FcPatternGetString(match.get(), FC_FILE, 0, &value) == FcResultMatch)
-    file = reinterpret_cast<const char*>(value);
-  return file;
+  const TFcPattern match = MatchFont(family, bold, false);
+  return OfFamily(match.get(), family) ? FontFileOf(match.get()) : std::string();
 }
 
 // The family, or a stand-in of similar width from the fonts every build machine has.
@@ -85,6 +78,7 @@ TMask RenderText(const TFace& face, const std::string& text) {
   const TSdlSurface s(TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255}));
   if (!s) throw std::runtime_error(std::string("text render: ") + TTF_GetError());
   const TSdlSurface c(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  if (!c) throw std::runtime_error(std::string("text convert: ") + SDL_GetError());
   m.W = c->w;
   m.H = c->h;
   m.A.resize(size_t(m.W) * size_t(m.H));

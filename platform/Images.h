@@ -26,8 +26,6 @@ class TPictureCollectionItem {
   // One pattern's size: the pattern size where set (above 0), else the whole picture's.
   [[nodiscard]] int32_t Width() const;
   [[nodiscard]] int32_t Height() const;
-  [[nodiscard]] int32_t PatternWidth() const { return FPatternWidth; }
-  [[nodiscard]] int32_t PatternHeight() const { return FPatternHeight; }
   [[nodiscard]] int32_t PatternCount() const;
   [[nodiscard]] bool Transparent() const { return FTransparent; }
   [[nodiscard]] TColor TransparentColor() const { return FTransparentColor; }

@@ -44,7 +44,6 @@ class TSprite {
   // A new Z re-inserts the sprite into the draw list before the sprites of equal Z.
   void SetZ(int32_t z);
 
-  [[nodiscard]] TSprite* Parent() const { return FParent; }
   [[nodiscard]] TSpriteEngine* Engine() const { return FEngine; }
   [[nodiscard]] int32_t Count() const { return int32_t(FList.size()); }
   [[nodiscard]] TSprite* Items(int32_t i) const { return FList.at(size_t(i)); }
@@ -112,7 +111,6 @@ class TSpriteEngine : public TSprite {
   // Calls Render of every child in draw order whose rectangle strictly overlaps the surface.
   void Draw();
   [[nodiscard]] TSurface* Surface() const { return FSurface; }
-  void SetSurface(TSurface* surface) { FSurface = surface; }
 
  private:
   friend class TSprite;

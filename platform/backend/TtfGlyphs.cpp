@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/Glyphs.h"
+#include "platform/backend/FontMatch.h"
 #include "platform/backend/Handles.h"
 
 namespace {
@@ -25,29 +26,13 @@ constexpr TAlias Aliases[] = {
     {"MS Sans Serif", "Liberation Sans"},
 };
 
-std::string MatchString(FcPattern* font, const char* object) {
-  FcChar8* value = nullptr;
-  if (font && FcPatternGetString(font, object, 0, &value) == FcResultMatch && value)
-    return reinterpret_cast<const char*>(value);
-  return {};
-}
-
-// Asks fontconfig for a family in the given weight; empty File when nothing matches.
+// Asks fontconfig for a scalable font of the family in the given weight; empty File when nothing
+// matches.
 TFontFace MatchFamily(const std::string& family, bool bold) {
   TFontFace face;
-  const TFcPattern pattern(FcPatternCreate());
-  if (!pattern) return face;
-  if (!family.empty())
-    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
-  FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-  FcDefaultSubstitute(pattern.get());
-  FcResult result = FcResultNoMatch;
-  const TFcPattern match(FcFontMatch(nullptr, pattern.get(), &result));
-  if (match && result == FcResultMatch) {
-    face.File = MatchString(match.get(), FC_FILE);
+  const TFcPattern match = MatchFont(family, bold, true);
+  if (match) {
+    face.File = FontFileOf(match.get());
     int weight = FC_WEIGHT_REGULAR;
     FcPatternGetInteger(match.get(), FC_WEIGHT, 0, &weight);
     face.SyntheticBold = bold && weight < FC_WEIGHT_DEMIBOLD;
@@ -62,7 +47,7 @@ std::string AnyFontFile() {
   const TFcObjectSet objects(FcObjectSetBuild(FC_FILE, nullptr));
   const TFcFontSet set((pattern && objects) ? FcFontList(nullptr, pattern.get(), objects.get()) : nullptr);
   if (set)
-    for (int i = 0; i < set->nfont && file.empty(); ++i) file = MatchString(set->fonts[i], FC_FILE);
+    for (int i = 0; i < set->nfont && file.empty(); ++i) file = FontFileOf(set->fonts[i]);
   return file;
 }
 
