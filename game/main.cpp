@@ -6,7 +6,9 @@
 
 #include "game/Main.h"
 #include "platform/App.h"
+#include "platform/Images.h"
 #include "platform/Preload.h"
+#include "platform/Sound.h"
 #include "platform/backend/Sdl.h"
 #include "platform/backend/TtfGlyphs.h"
 

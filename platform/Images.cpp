@@ -11,6 +11,10 @@
 #include "platform/ImagesSpans.h"
 #include "platform/Preload.h"
 
+namespace {
+constexpr const char* PicturesKind = "pictures";
+}
+
 TPictureCollectionItem::TPictureCollectionItem(std::string name, TSurface picture, int32_t patternWidth,
                                                int32_t patternHeight, bool transparent, TColor transparentColor)
     : FName(std::move(name)),
@@ -62,7 +66,7 @@ TRect TPictureCollectionItem::PatternRect(int32_t pattern) const {
 
 void TDXImageList::Clear() { FItems.clear(); }
 
-std::vector<std::unique_ptr<TPictureCollectionItem>> DecodePictureArchive(const std::vector<uint8_t>& bytes,
+TPictureItems DecodePictureArchive(const std::vector<uint8_t>& bytes,
                                                                          const std::string& what) {
   const std::vector<archive::TPictureView> views = archive::ParsePictureViews(bytes, what);
   std::vector<std::unique_ptr<TPictureCollectionItem>> items(views.size());
@@ -102,6 +106,12 @@ std::vector<std::unique_ptr<TPictureCollectionItem>> DecodePictureArchive(const 
   return items;
 }
 
+void PreloadPictures(const std::string& fileName) {
+  StartReadAhead(PicturesKind, fileName, [](const std::string& path, const std::string& name) {
+    return std::make_shared<TPictureItems>(DecodePictureArchive(archive::ReadWholeFile(path, name), name));
+  });
+}
+
 void TDXImageList::LoadFromMemory(const std::vector<uint8_t>& bytes, const std::string& what) {
   FItems.clear();
   FItems = DecodePictureArchive(bytes, what);
@@ -109,8 +119,8 @@ void TDXImageList::LoadFromMemory(const std::vector<uint8_t>& bytes, const std::
 
 void TDXImageList::LoadFromFile(const std::string& fileName) {
   FItems.clear();
-  if (auto items = TakePreloadedPictures(fileName)) {
-    FItems = std::move(*items);
+  if (auto ahead = std::static_pointer_cast<TPictureItems>(TakeReadAhead(PicturesKind, fileName))) {
+    FItems = std::move(*ahead);
     return;
   }
   // Every fault names the file already (it cannot be opened or read, or which item of it is bad).

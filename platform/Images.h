@@ -58,12 +58,18 @@ class TPictureCollectionItem {
   std::unique_ptr<TSpans> FSpans;  // opaque runs per row, for the keyed plain draw
 };
 
-// An ordered list of pictures, loaded from a picture archive and addressed by index.
+// The pictures of a picture archive, in its order.
+using TPictureItems = std::vector<std::unique_ptr<TPictureCollectionItem>>;
+
 // Decodes every picture of a picture archive's bytes; raises EArchiveError naming `what`, the item
 // and the fault (the first in the archive's order).
-[[nodiscard]] std::vector<std::unique_ptr<TPictureCollectionItem>> DecodePictureArchive(
-    const std::vector<uint8_t>& bytes, const std::string& what);
+[[nodiscard]] TPictureItems DecodePictureArchive(const std::vector<uint8_t>& bytes, const std::string& what);
 
+// Starts reading and decoding the picture archive at `fileName` (a "Data\..." name) ahead, for a
+// list's LoadFromFile to take; nothing when it is under way already.
+void PreloadPictures(const std::string& fileName);
+
+// An ordered list of pictures, loaded from a picture archive and addressed by index.
 class TDXImageList {
  public:
   // Removes every item.

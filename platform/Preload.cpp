@@ -5,7 +5,9 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <system_error>
+#include <utility>
 
 #include "platform/App.h"
 
@@ -23,13 +25,13 @@ struct TIdentity {
 std::optional<TIdentity> Identify(const std::string& path) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) return std::nullopt;
-  return TIdentity{st.st_dev, st.st_ino, st.st_size, int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+  return TIdentity{st.st_dev, st.st_ino, st.st_size,
+                   int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
-template <class T>
 struct TRead {
   std::optional<TIdentity> Identity;  // of the file before it was read
-  T Value;
+  std::shared_ptr<void> Value;
 };
 
 std::mutex& Lock() {
@@ -37,73 +39,52 @@ std::mutex& Lock() {
   return m;
 }
 
-template <class T>
-std::map<std::string, std::future<TRead<T>>>& Pending() {
-  static std::map<std::string, std::future<TRead<T>>> pending;
+// Under way or read, by kind and file name.
+std::map<std::pair<std::string, std::string>, std::future<TRead>>& Pending() {
+  static std::map<std::pair<std::string, std::string>, std::future<TRead>> pending;
   return pending;
 }
 
-template <class T, class Work>
-void Start(const std::string& fileName, Work work) {
+}  // namespace
+
+void StartReadAhead(const char* kind, const std::string& fileName, TReadAheadWork work) {
   std::lock_guard<std::mutex> guard(Lock());
-  auto& pending = Pending<T>();
-  if (pending.count(fileName) != 0) return;
+  auto& pending = Pending();
+  const auto key = std::make_pair(std::string(kind), fileName);
+  if (pending.count(key) != 0) return;
   try {
-    pending.emplace(fileName, std::async(std::launch::async, [fileName, work] {
-      const std::string path = MapPath(fileName);
-      TRead<T> read;
-      read.Identity = Identify(path);
-      read.Value = work(path, fileName);
-      return read;
-    }));
+    pending.emplace(key, std::async(std::launch::async, [fileName, work = std::move(work)] {
+                      const std::string path = MapPath(fileName);
+                      TRead read;
+                      read.Identity = Identify(path);
+                      read.Value = work(path, fileName);
+                      return read;
+                    }));
   } catch (const std::system_error&) {
     // No thread to be had: the load does the work when it comes.
   }
 }
 
-template <class T>
-std::optional<T> Take(const std::string& fileName) {
-  std::future<TRead<T>> result;
+std::shared_ptr<void> TakeReadAhead(const char* kind, const std::string& fileName) {
+  std::future<TRead> result;
   {
     std::lock_guard<std::mutex> guard(Lock());
-    auto& pending = Pending<T>();
-    const auto it = pending.find(fileName);
-    if (it == pending.end()) return std::nullopt;
+    auto& pending = Pending();
+    const auto it = pending.find(std::make_pair(std::string(kind), fileName));
+    if (it == pending.end()) return nullptr;
     result = std::move(it->second);
     pending.erase(it);
   }
   try {
-    TRead<T> read = result.get();
-    if (!read.Identity || read.Identity != Identify(MapPath(fileName))) return std::nullopt;
+    TRead read = result.get();
+    if (!read.Identity || read.Identity != Identify(MapPath(fileName))) return nullptr;
     return std::move(read.Value);
   } catch (...) {
-    return std::nullopt;  // the load meets the fault itself and reports it
+    return nullptr;  // the load meets the fault itself and reports it
   }
-}
-
-using TPictures = std::vector<std::unique_ptr<TPictureCollectionItem>>;
-using TWaves = std::vector<archive::TWaveRecord>;
-
-}  // namespace
-
-void PreloadPictures(const std::string& fileName) {
-  Start<TPictures>(fileName, [](const std::string& path, const std::string& name) {
-    return DecodePictureArchive(archive::ReadWholeFile(path, name), name);
-  });
-}
-
-void PreloadWaves(const std::string& fileName) {
-  Start<TWaves>(fileName, [](const std::string& path, const std::string& name) {
-    return archive::ParseWaves(archive::ReadWholeFile(path, name), name);
-  });
 }
 
 void FinishPreloads() {
   std::lock_guard<std::mutex> guard(Lock());
-  for (auto& [name, result] : Pending<TPictures>()) result.wait();
-  for (auto& [name, result] : Pending<TWaves>()) result.wait();
+  for (auto& [key, result] : Pending()) result.wait();
 }
-
-std::optional<TPictures> TakePreloadedPictures(const std::string& fileName) { return Take<TPictures>(fileName); }
-
-std::optional<TWaves> TakePreloadedWaves(const std::string& fileName) { return Take<TWaves>(fileName); }

@@ -11,6 +11,9 @@
 
 namespace {
 
+constexpr const char* WavesKind = "waves";
+using TWaveRecords = std::vector<archive::TWaveRecord>;
+
 constexpr int32_t MinPan = -10000, MaxPan = 10000;
 constexpr int32_t MinVolume = -10000, MaxVolume = 0;
 
@@ -162,14 +165,19 @@ int32_t TWaveCollectionItem::PlayingCount() const {
   }));
 }
 
+void PreloadWaves(const std::string& fileName) {
+  StartReadAhead(WavesKind, fileName, [](const std::string& path, const std::string& name) {
+    return std::make_shared<TWaveRecords>(archive::ParseWaves(archive::ReadWholeFile(path, name), name));
+  });
+}
+
 void TDXWaveList::Clear() { FItems.clear(); }
 
 void TDXWaveList::LoadFromFile(const std::string& fileName) {
   Clear();
   const std::string path = MapPath(fileName);
-  std::optional<std::vector<archive::TWaveRecord>> ahead = TakePreloadedWaves(fileName);
-  std::vector<archive::TWaveRecord> records =
-      ahead ? std::move(*ahead) : archive::ParseWaves(archive::ReadWholeFile(path, fileName), fileName);
+  const auto ahead = std::static_pointer_cast<TWaveRecords>(TakeReadAhead(WavesKind, fileName));
+  TWaveRecords records = ahead ? std::move(*ahead) : archive::ParseWaves(archive::ReadWholeFile(path, fileName), fileName);
   std::vector<std::unique_ptr<TWaveCollectionItem>> items;
   items.reserve(records.size());
   for (size_t i = 0; i < records.size(); ++i) {

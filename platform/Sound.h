@@ -68,6 +68,10 @@ class TWaveCollectionItem {
   void Start(TBackend& backend, TVoiceId voice, bool loop);
 };
 
+// Starts reading the wave archive at `fileName` (a "Data\..." name) ahead, for a list's
+// LoadFromFile to take; nothing when it is under way already.
+void PreloadWaves(const std::string& fileName);
+
 // An ordered list of waves, loaded from a wave archive and addressed by index.
 class TDXWaveList {
  public:
