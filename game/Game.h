@@ -61,9 +61,6 @@ extern uint8_t AkiraIntroPending;  // the Akira introduction (17350) is still to
 extern uint8_t SupplyIntroPending;  // the supply-ship introduction (3850) is still to be shown
 extern uint8_t InterpidIntroPending;  // the Interpid introduction (4350) is still to be shown
 
-// The caption of the game's error boxes.
-inline constexpr const char* GameErrorCaption = "Vorkhan Sarveth: Error";
-
 // --- lifecycle
 // Starts a game (the new-game screen's Start spot, RestartGame); an unreadable play-picture
 // archive shows an error box and returns to the main menu instead.

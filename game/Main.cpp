@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstddef>
-#include <cstring>
 #include <exception>
 
 #include "game/Catalogue.h"
@@ -51,26 +49,11 @@ float LastFpsTime = 0;
 float LastFrameTime = 0;
 TPoint CursorPos;
 
-static_assert(offsetof(TScoreRecord, BestScore) == 28 && offsetof(TScoreRecord, SoundOn) == 32 &&
-                  offsetof(TScoreRecord, ShowFps) == 36,
-              "the record's fields lie where the file has them");
-
 namespace {
 
-const char* const ErrorCaption = "Vorkhan Sarveth: Error";
 const char* const SettingsName = "Data\\Data.qvs";
-constexpr size_t RecordSize = sizeof(TScoreRecord);
-constexpr char GameIdText[] = "VorkhanSarveth";
 // An unreadable or foreign "Data\Data.qvs" that could not be set aside: it is never overwritten.
 bool SettingsLeftAlone = false;
-
-// A record this game can have written: its own identifier, and a best score that starts at 0 and
-// only ever rises. Anything else (another game's record, a damaged one) is not taken, so that it is
-// never rewritten under this game's name.
-bool OwnRecord(const TScoreRecord& record) {
-  return record.GameId[0] == sizeof(GameIdText) - 1 &&
-         std::memcmp(record.GameId + 1, GameIdText, sizeof(GameIdText) - 1) == 0 && record.BestScore >= 0;
-}
 
 // A score file that is there but could not be taken is moved aside under a name that says so, or
 // else left as it is and not written this run; the player is told once.
@@ -88,7 +71,7 @@ void SetUnreadFileAside() {
     text += aside;
     text += "\", and the best score and settings start from the defaults.";
   }
-  MessageBoxA(text, ErrorCaption, MB_OK | MB_ICONERROR);
+  MessageBoxA(text, GameErrorCaption, MB_OK | MB_ICONERROR);
 }
 
 // The start-up error in plain words: archives name their file; a refused display says so.
@@ -181,7 +164,7 @@ void TForm1::FormCreate() {
     DXDraw1.Initialize();
   } catch (const std::exception& e) {
     // A start-up that cannot finish ends the program instead of leaving a black screen.
-    MessageBoxA(StartupMessage(e), ErrorCaption, MB_OK | MB_ICONERROR);
+    MessageBoxA(StartupMessage(e), GameErrorCaption, MB_OK | MB_ICONERROR);
     DXDraw1.Finalize();
     ClipCursor(nullptr);
     ShowCursor(true);
@@ -236,7 +219,7 @@ void TForm1::DXTimer1Activate() { SetCaption(Application().Title); }
 
 void TForm1::DXTimer1Deactivate() {
   if (VSyncOn == 0) {
-    MessageBoxA("Cannot minimalize, if \"VSynch\" is disabled!!!", ErrorCaption, MB_OK);
+    MessageBoxA("Cannot minimalize, if \"VSynch\" is disabled!!!", GameErrorCaption, MB_OK);
     // Ends at once: no close event, so nothing is saved and the pointer stays confined.
     DXTimer1.Enabled = false;
     Application().Terminate();
@@ -299,15 +282,20 @@ void LoadSettings() {
   try {
     // Read only: a read-only file still gives its best score (it is the save that cannot replace it).
     SettingsFile.AssignFile(SettingsName);
-    SettingsFile.ResetReadOnly(RecordSize);
+    SettingsFile.ResetReadOnly(ScoreRecordSize);
+    TScoreRecordBytes bytes{};
     try {
-      SettingsFile.Read(&SettingsRecord);
+      SettingsFile.Read(bytes.data());
     } catch (...) {
       SettingsFile.CloseFile();
       throw;
     }
     SettingsFile.CloseFile();
-    if (!OwnRecord(SettingsRecord)) throw EInOutError("Data\\Data.qvs holds no score record of this game");
+    SettingsRecord = DecodeScoreRecord(bytes);
+    // Another game's record, or a damaged one, is not taken, so that it is never rewritten under
+    // this game's name.
+    if (!WrittenByGame(SettingsRecord))
+      throw EInOutError("Data\\Data.qvs holds no score record of this game");
     BestScore = SettingsRecord.BestScore;
     SoundOn = SettingsRecord.SoundOn;
     MusicOn = SettingsRecord.MusicOn;
@@ -334,8 +322,7 @@ void SaveSettings() {
     if (Form1) Form1->ExitCode = 1;
     return;
   }
-  SettingsRecord.GameId[0] = uint8_t(sizeof(GameIdText) - 1);
-  std::memcpy(SettingsRecord.GameId + 1, GameIdText, sizeof(GameIdText) - 1);
+  SetGameId(SettingsRecord, GameIdText);
   SettingsRecord.BestScore = BestScore;
   SettingsRecord.SoundOn = SoundOn;
   SettingsRecord.MusicOn = MusicOn;
@@ -344,9 +331,10 @@ void SaveSettings() {
   SettingsRecord.ShowFps = ShowFps;
   try {
     // Replaced whole or not at all: a failed write must not leave the old file empty or short.
-    WriteFileSafely(SettingsName, &SettingsRecord, RecordSize);
+    const TScoreRecordBytes bytes = EncodeScoreRecord(SettingsRecord);
+    WriteFileSafely(SettingsName, bytes.data(), bytes.size());
   } catch (const std::exception&) {
-    MessageBoxA("Cannot write to: \"Data\\Data.qvs\"!!!", ErrorCaption, MB_OK);
+    MessageBoxA("Cannot write to: \"Data\\Data.qvs\"!!!", GameErrorCaption, MB_OK);
     // Shut-down goes on, but whoever started the game learns that this run's changes are lost.
     if (Form1) Form1->ExitCode = 1;
   }
@@ -393,7 +381,7 @@ void ShowBestScoreDialog() {
   BestScoreBox->Center();
   BestScoreBox->SetFontSize(10);
   BestScoreBox->SetBold(true);
-  BestScoreBox->SetFontColor(3355392);
+  BestScoreBox->SetFontColor(BoxTextColor);
   BestScoreBox->AddText("Best score");
   BestScoreBox->AddSpace(15);
   BestScoreBox->SetBold(false);
@@ -417,7 +405,7 @@ void BestScoreDialogFrame() {
 
 void CloseAfterError(const std::string& message) {
   if (GameMode == 3) return;  // already closing
-  MessageBoxA(message, ErrorCaption, MB_OK | MB_ICONERROR);
+  MessageBoxA(message, GameErrorCaption, MB_OK | MB_ICONERROR);
   GameMode = 3;
   RunUploader = 0;
   Form1->ExitCode = 1;

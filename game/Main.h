@@ -12,6 +12,7 @@
 #include "platform/Input.h"
 #include "platform/Sound.h"
 #include "platform/Sprites.h"
+#include "record/ScoreRecord.h"
 
 class TMessageBox;
 
@@ -55,18 +56,8 @@ class TForm1 : public TDXForm {
   std::string FPointerError;
 };
 
-// The score-and-settings record of "Data\Data.qvs": 40 bytes, little-endian.
-struct TScoreRecord {
-  uint8_t GameId[28];  // length byte, then up to 27 characters
-  int32_t BestScore;
-  uint8_t SoundOn;
-  uint8_t MusicOn;
-  uint8_t StereoOn;
-  uint8_t VSyncOn;
-  uint8_t ShowFps;
-  uint8_t Filler[3];
-};
-static_assert(sizeof(TScoreRecord) == 40, "the record is 40 bytes on disk");
+// The caption of the game's error boxes.
+inline constexpr const char* GameErrorCaption = "Vorkhan Sarveth: Error";
 
 // --- unit variables, in declared order (all zero at program start)
 // The archives the form loads as it is created (and that main reads ahead meanwhile).

@@ -14,8 +14,6 @@ uint8_t MenuHover = 0;
 
 namespace {
 
-const char* const MenuErrorCaption = "Vorkhan Sarveth: Error";
-
 // A main-screen item: its spot, hover value and highlight picture.
 struct TMainItem {
   TRect Spot;
@@ -89,7 +87,7 @@ void SwitchVSync() {
     CloseAfterError(message + "\nThe previous display mode cannot be restored either: " + e.what());
     return;
   }
-  MessageBoxA(message, MenuErrorCaption, MB_OK | MB_ICONERROR);
+  MessageBoxA(message, GameErrorCaption, MB_OK | MB_ICONERROR);
 }
 
 void OptionsMouseDown(TPoint p) {

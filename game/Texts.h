@@ -11,6 +11,9 @@
 #include "platform/Images.h"
 #include "platform/Types.h"
 
+// The colour of the texts in the game's boxes.
+inline constexpr TColor BoxTextColor = 0x333300;
+
 // One line of text as cut by the word wrap (a trailing blank included); empty for a space line.
 struct TLine {
   std::string Text;  // the characters of the line

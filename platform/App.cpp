@@ -298,13 +298,6 @@ TTypedFile::~TTypedFile() {
 
 void TTypedFile::AssignFile(const std::string& name) { FName = name; }
 
-void TTypedFile::Reset(size_t recordSize) {
-  if (FFd >= 0) CloseFile();
-  FFd = ::open(MapPath(FName).c_str(), O_RDWR | O_CLOEXEC);
-  if (FFd < 0) RaiseIo("Cannot open", FName, errno);
-  FRecordSize = recordSize;
-}
-
 void TTypedFile::ResetReadOnly(size_t recordSize) {
   if (FFd >= 0) CloseFile();
   // A pipe or a terminal under the name would hold the read, and whoever waits for it, for ever:

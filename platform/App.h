@@ -136,8 +136,6 @@ class TTypedFile {
   ~TTypedFile();
   // Binds the file variable to a name (a "Data\..." name, mapped to POSIX).
   void AssignFile(const std::string& name);
-  // Opens an existing file for reading and writing.
-  void Reset(size_t recordSize);
   // Opens an existing plain file for reading only; anything else (a pipe, a device, a folder) is refused.
   void ResetReadOnly(size_t recordSize);
   // Creates or empties the file and opens it for writing.

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 
 namespace transfer {
 
@@ -30,11 +29,6 @@ constexpr const char* ClosingLine = "Thank you for using Quillvane Transfer";
     if (lower(a[i]) != lower(b[i])) return false;
   }
   return true;
-}
-
-[[nodiscard]] bool Matches(const TScoreRecord& record, const TGameRow& row) {
-  const size_t length = std::strlen(row.GameId);
-  return record.GameId[0] == length && std::memcmp(record.GameId + 1, row.GameId, length) == 0;
 }
 
 }  // namespace
@@ -121,16 +115,17 @@ void TForm1::ReadScoreFile(const std::string& fileName) {
     if (err == EACCES || err == EPERM || err == EROFS) throw EInOutError("Access denied");
     throw EInOutError("I/O error " + std::to_string(err));
   }
-  auto* buf = reinterpret_cast<uint8_t*>(&Record);
+  TScoreRecordBytes bytes{};
   size_t got = 0;
-  while (got < sizeof(Record)) {
-    const ssize_t n = ::read(fd, buf + got, sizeof(Record) - got);
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     got += static_cast<size_t>(n);
   }
   ::close(fd);
-  if (got < sizeof(Record)) throw EInOutError("Read beyond end of file");
+  if (got < bytes.size()) throw EInOutError("Read beyond end of file");
+  Record = DecodeScoreRecord(bytes);
 }
 
 bool TForm1::LoadScore() {
@@ -164,7 +159,7 @@ bool TForm1::LoadScore() {
 
   const TGameRow* row = nullptr;
   for (const TGameRow& r : GameTable)
-    if (Matches(Record, r)) {
+    if (HasGameId(Record, r.GameId)) {
       row = &r;
       break;
     }

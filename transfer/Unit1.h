@@ -8,24 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "record/ScoreRecord.h"
 #include "transfer/Forms.h"
 #include "transfer/IdHTTP.h"
 #include "transfer/Settings.h"
 
 namespace transfer {
-
-// The 40-byte record of the score-and-settings file; the uploader uses GameId and BestScore.
-struct TScoreRecord {
-  uint8_t GameId[28];  // length byte, then up to 27 characters
-  int32_t BestScore;   // little-endian
-  uint8_t SoundOn;
-  uint8_t MusicOn;
-  uint8_t StereoOn;
-  uint8_t VSyncOn;
-  uint8_t ShowFps;
-  uint8_t Filler[3];
-};
-static_assert(sizeof(TScoreRecord) == 40, "the record is 40 bytes on disk");
 
 // One game the uploader knows.
 struct TGameRow {
@@ -36,7 +24,7 @@ struct TGameRow {
 // The known games, tested in this order; their verification texts come from the settings.
 inline constexpr std::array<TGameRow, 2> GameTable{{
     {"Stoneveil", "score_stoneveil"},
-    {"VorkhanSarveth", "score_vrkm"},
+    {GameIdText, "score_vrkm"},
 }};
 
 // Colours of the form: its background, an edit or the memo, a switched-off proxy edit.
@@ -93,7 +81,8 @@ class TForm1 {
   [[nodiscard]] bool Busy() const { return FBusy; }
 
   // Unit state, in the order the unit holds it.
-  TScoreRecord Record{};      // the record buffer, filled by each read
+  TScoreRecord Record{};      // the record buffer, filled by each read; of it the uploader uses
+                              // GameId and BestScore
   int32_t CheckValue = 0;     // check value sent with the score
   int32_t UploadScore = 0;    // the score taken from the record
   std::string ScoreFileName;  // the score file last tried or found

@@ -11,7 +11,7 @@ void ShowInfo(uint8_t large, const char* title, std::initializer_list<const char
   OpenGameBox(large);
   GameBox->SetFontSize(10);
   GameBox->SetBold(true);
-  GameBox->SetFontColor(0x333300);
+  GameBox->SetFontColor(BoxTextColor);
   GameBox->AddText(title);
   GameBox->AddSpace(15);
   GameBox->SetBold(false);
@@ -28,7 +28,7 @@ void ShowWelcomeText() {
   OpenGameBox(LargeBox);
   GameBox->SetFontSize(10);
   GameBox->SetBold(true);
-  GameBox->SetFontColor(0x333300);
+  GameBox->SetFontColor(BoxTextColor);
   GameBox->AddText("Welcome to the game: Vorkhan Sarveth...");
   GameBox->AddSpace(15);
   GameBox->SetBold(false);

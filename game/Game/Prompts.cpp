@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr TColor BoxTextColor = 0x333300;
-
 // Opens the small box with a prompt's bold title and its two regular paragraphs, each followed by
 // a space of 15, and leaves bold on for the lines that follow.
 void OpenPrompt(const char* title, const char* first, const char* second) {

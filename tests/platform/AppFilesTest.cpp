@@ -81,7 +81,7 @@ TEST_F(TypedFileTest, RecordsWrittenAreReadBackAndALongerFileGivesItsFirstRecord
   EXPECT_EQ(Get("Data/Data.qvs"), "abcdefgh");
 
   std::array<char, 4> rec{};
-  f.Reset(4);
+  f.ResetReadOnly(4);
   f.Read(rec.data());
   f.CloseFile();
   EXPECT_EQ(std::string(rec.data(), 4), "abcd");
@@ -120,7 +120,6 @@ TEST_F(TypedFileTest, EveryFailedOperationRaisesNamingTheFile) {
     return false;
   };
   f.AssignFile("Data\\Missing.qvs");
-  EXPECT_TRUE(raises([&] { f.Reset(40); }, "Data\\Missing.qvs"));
   EXPECT_TRUE(raises([&] { f.ResetReadOnly(40); }, "Data\\Missing.qvs"));
   f.AssignFile("NoFolder\\Data.qvs");
   EXPECT_TRUE(raises([&] { f.Rewrite(40); }, "NoFolder\\Data.qvs"));
@@ -133,7 +132,7 @@ TEST_F(TypedFileTest, EveryFailedOperationRaisesNamingTheFile) {
 
   // A device that takes nothing: the write fails.
   f.AssignFile("/dev/full");
-  f.Reset(40);
+  f.Rewrite(40);
   EXPECT_TRUE(raises([&] { f.Write(rec); }, "/dev/full"));
   f.CloseFile();
 }
