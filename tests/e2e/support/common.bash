@@ -33,13 +33,14 @@ e2e_cleanup() {
 # the next number is tried, so that we never talk to a server that someone else will stop. A
 # chroot on this machine (a new machine for CI) shares the abstract sockets of the displays with
 # it, but not the lock files: a display counts as ours only while its listening socket is our
-# server's.
+# server's. The server keeps its state when its last client leaves (-noreset): a reset then would
+# refuse the connection of a program started at that moment.
 e2e_start_xvfb() {
   local n xvfb
   for n in $(seq "$1" "$2"); do
     [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
     [[ -n $(e2e_display_socket "$n") ]] && continue
-    Xvfb ":$n" -screen 0 "${3:-1024x768x24}" -nolisten tcp "${@:4}" >"$work/xvfb.log" 2>&1 &
+    Xvfb ":$n" -screen 0 "${3:-1024x768x24}" -nolisten tcp -noreset "${@:4}" >"$work/xvfb.log" 2>&1 &
     xvfb=$!
     for _ in $(seq 100); do
       kill -0 "$xvfb" 2>/dev/null || break
