@@ -140,10 +140,8 @@ shoot "$shots/8-transfer.png"
 # No window manager runs here to give the new window the keyboard when it is clicked, and the
 # game's window, which held it, is gone: hand it over as a window manager would.
 xdotool windowfocus --sync "$wid"
-edit="100x18+$((X + 16))+$((Y + 48))"
-e2e_click_at "$((X + 16 + 50))" "$((Y + 48 + 9))" "$edit"
-e2e_type_into "$edit" "Road Pilot"
-xdotool mousemove "$((X + 210 + 37))" "$((Y + 248 + 12))" click 1
+e2e_nickname "Road Pilot"
+e2e_send
 e2e_until 15 grep -q '^GET ' "$work/requests.log" || true
 memo_filled() { (( $(e2e_colours "$memo") > 2 )); }
 e2e_until 5 memo_filled || true

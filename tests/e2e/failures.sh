@@ -206,9 +206,8 @@ send_press() {  # types a nickname and presses "Send data" in the tool's window
   w=$(window 'Quill transfer') || fail "no Transfer window"
   eval "$(xdotool getwindowgeometry --shell "$w")"
   xdotool windowfocus --sync "$w"
-  e2e_click_at "$((X + 66))" "$((Y + 57))" "100x18+$((X + 16))+$((Y + 48))"
-  e2e_type_into "100x18+$((X + 16))+$((Y + 48))" "Pilot"
-  xdotool mousemove "$((X + 247))" "$((Y + 260))" click 1
+  e2e_nickname "Pilot"
+  e2e_send
 }
 for c in tool-without-settings tool-corrupted-score-file; do
   case_name=$c

@@ -89,10 +89,8 @@ inside=$(convert "$work/shot.png" -crop "109x15+$((X + 18))+$((Y + 178))" +repag
 check_box
 e2e_until 5 edits_show "$on $off $off" || fail "edit colours with the proxy off again: $(edit_colours)"
 
-send() { xdotool mousemove "$((X + 210 + 37))" "$((Y + 248 + 12))" click 1; }
-
 # No score file yet: the not-found box, then the open dialog, cancelled once it is drawn.
-send
+e2e_send
 window "Transfer: Error" 3 >/dev/null || fail "no not-found box"
 xdotool key Return
 open=$(window "Open" 5) || fail "no open dialog after the not-found box"
@@ -101,11 +99,8 @@ xdotool key Escape
 window_gone "Open" || fail "the open dialog did not close"
 mv "$work/score.qvs" "$work/Data/Data.qvs"
 
-# Edit1 (nickname), then Button1.
-edit="100x18+$((X + 16))+$((Y + 48))"
-e2e_click_at "$((X + 16 + 50))" "$((Y + 48 + 9))" "$edit"
-e2e_type_into "$edit" "Star Pilot"
-send
+e2e_nickname "Star Pilot"
+e2e_send
 
 e2e_until 15 grep -q '^GET ' "$work/requests.log" || true
 memo_filled() { colours=$(memo_colours); (( colours > 2 )); }
@@ -125,7 +120,7 @@ grep -qx "  Accept: text/html, \*/\*" "$work/requests.log" || fail "Accept"
 # A named pipe as the settings file: the error box within a second of the press, with no icon.
 rm "$work/Data/Transfer.conf"
 mkfifo "$work/Data/Transfer.conf"
-send
+e2e_send
 box=$(window "Transfer: Error" 1) ||
   fail "no error box within a second of the press with a pipe as the settings file"
 e2e_until 5 e2e_window_drawn "$box" || true

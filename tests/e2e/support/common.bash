@@ -208,6 +208,15 @@ click() {
   e2e_wait_change "$before" || true
 }
 
+# In the uploader's window at X Y (as xdotool's getwindowgeometry --shell sets them): NAME typed
+# into the nickname edit (Edit1), and a press of "Send data" (Button1).
+e2e_nickname() {
+  local edit="100x18+$((X + 16))+$((Y + 48))"
+  e2e_click_at "$((X + 16 + 50))" "$((Y + 48 + 9))" "$edit"
+  e2e_type_into "$edit" "$1"
+}
+e2e_send() { xdotool mousemove "$((X + 210 + 37))" "$((Y + 248 + 12))" click 1; }
+
 # A screenshot of the whole screen into FILE.
 shoot() { import -window root "$1" 2>/dev/null || fail "no screenshot"; }
 
