@@ -65,10 +65,13 @@ ConnectTimeout = 5
 EOF
   echo "$dir"
 }
-# Starts PROGRAM (relative to DIR) in DIR with the environment that follows.
+# Starts PROGRAM (relative to DIR) in DIR with the environment that follows. The pointer goes back
+# to the middle of the screen first, where a fresh server has it: the server is not reset between
+# the cases, and a pointer left on the spot that the case points at next would not move.
 launch() {
   local dir=$1 program=$2
   shift 2
+  xdotool mousemove 512 384
   (cd "$dir" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$@" "$program") >"$work/out" 2>"$work/err" &
   pid=$!
 }
