@@ -11,12 +11,7 @@ dist=$(cd "$1" && pwd)
 build=$(cd "$2" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/transfer-window-XXXXXX")
 pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap e2e_cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 source "$(dirname "${BASH_SOURCE[0]}")/support/common.bash"
 
