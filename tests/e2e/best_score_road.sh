@@ -116,11 +116,9 @@ alive "while asking"
 
 # Enter accepts: the game writes its file, starts the tool and ends.
 xdotool key Return
-status=0
-e2e_wait_gone "$game_pid" || fail "Starfray did not end after the answer"
-wait "$game_pid" || status=$?
+e2e_wait_end "$game_pid" || fail "Starfray did not end after the answer"
 game_pid=""
-(( status == 0 )) || fail "Starfray ended with status $status"
+(( s == 0 )) || fail "Starfray ended with status $s"
 record="$work/game/Data/Data.qvs"
 [[ -f "$record" ]] || fail "no Data/Data.qvs"
 [[ $(stat -c %s "$record") == 40 ]] || fail "Data/Data.qvs is not 40 bytes"
@@ -137,16 +135,13 @@ done
 [[ $(readlink "/proc/$tool_pid/cwd") == "$work/game" ]] || fail "Transfer does not run in the game's folder"
 eval "$(xdotool getwindowgeometry --shell "$wid")"  # X, Y, WIDTH, HEIGHT
 memo="193x89+$((X + 152))+$((Y + 128))"
-window_drawn() { (( $(e2e_colours "${WIDTH}x$HEIGHT+$X+$Y") > 2 )); }
-e2e_until 5 window_drawn || true
+e2e_until 5 e2e_window_drawn "$wid" || true
 shoot "$shots/8-transfer.png"
 # No window manager runs here to give the new window the keyboard when it is clicked, and the
 # game's window, which held it, is gone: hand it over as a window manager would.
 xdotool windowfocus --sync "$wid"
-edit="100x18+$((X + 16))+$((Y + 48))"
-e2e_click_at "$((X + 16 + 50))" "$((Y + 48 + 9))" "$edit"
-e2e_type_into "$edit" "Road Pilot"
-xdotool mousemove "$((X + 210 + 37))" "$((Y + 248 + 12))" click 1
+e2e_nickname "Road Pilot"
+e2e_send
 e2e_until 15 grep -q '^GET ' "$work/requests.log" || true
 memo_filled() { (( $(e2e_colours "$memo") > 2 )); }
 e2e_until 5 memo_filled || true

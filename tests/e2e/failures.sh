@@ -65,10 +65,13 @@ ConnectTimeout = 5
 EOF
   echo "$dir"
 }
-# Starts PROGRAM (relative to DIR) in DIR with the environment that follows.
+# Starts PROGRAM (relative to DIR) in DIR with the environment that follows. The pointer goes back
+# to the middle of the screen first, where a fresh server has it: the server is not reset between
+# the cases, and a pointer left on the spot that the case points at next would not move.
 launch() {
   local dir=$1 program=$2
   shift 2
+  xdotool mousemove 512 384
   (cd "$dir" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$@" "$program") >"$work/out" 2>"$work/err" &
   pid=$!
 }
@@ -218,9 +221,8 @@ send_press() {  # types a nickname and presses "Send data" in the tool's window
   w=$(window 'Quill transfer') || fail "no Transfer window"
   eval "$(xdotool getwindowgeometry --shell "$w")"
   xdotool windowfocus --sync "$w"
-  e2e_click_at "$((X + 66))" "$((Y + 57))" "100x18+$((X + 16))+$((Y + 48))"
-  e2e_type_into "100x18+$((X + 16))+$((Y + 48))" "Pilot"
-  xdotool mousemove "$((X + 247))" "$((Y + 260))" click 1
+  e2e_nickname "Pilot"
+  e2e_send
 }
 for c in tool-without-settings tool-corrupted-score-file; do
   case_name=$c

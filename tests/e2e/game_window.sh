@@ -57,10 +57,8 @@ panel=$(mean "$shot" 0 540 800 60)
 press Escape
 e2e_until 5 e2e_steady || true  # the world stands still under the in-game menu
 click 400 337
-status=0
-e2e_wait_gone "$game_pid" || fail "Starfray did not end after the in-game menu's exit"
-wait "$game_pid" || status=$?
+e2e_wait_end "$game_pid" || fail "Starfray did not end after the in-game menu's exit"
 game_pid=""
-(( status == 0 )) || fail "Starfray ended with status $status"
+(( s == 0 )) || fail "Starfray ended with status $s"
 [[ -f "$work/game/Data/Data.qvs" ]] || fail "no Data/Data.qvs written at the end"
 echo "game window: welcome box $box/1000, panel $panel/1000, ship band left $left / right $right"

@@ -57,11 +57,9 @@ click 706 421 9  # the Show FPS box
 click 185 563    # Back
 click 105 347    # Quit
 
-status=0
-e2e_wait_gone "$game_pid" || fail "Starfray did not end after Quit"
-wait "$game_pid" || status=$?
+e2e_wait_end "$game_pid" || fail "Starfray did not end after Quit"
 game_pid=""
-(( status == 0 )) || fail "Starfray ended with status $status"
+(( s == 0 )) || fail "Starfray ended with status $s"
 
 file="$work/game/Data/Data.qvs"
 [[ -f "$file" ]] || fail "no Data/Data.qvs written"

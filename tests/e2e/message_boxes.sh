@@ -31,10 +31,11 @@ ended() {
   game_pid=""
 }
 
-# Sends SIGTERM once the error box is up; the box must go and the game end with STATUS.
+# Sends SIGTERM once the error box is drawn; the box must go and the game end with STATUS.
 terminate_at_box() {
-  window "$ERR" >/dev/null || fail "no box"
-  sleep 0.5
+  local w
+  w=$(window "$ERR") || fail "no box"
+  e2e_until 5 e2e_window_drawn "$w" || true
   kill -TERM "$game_pid" || fail "the game ended with its box up"
   ended "after SIGTERM with the box up"
   window_gone "$ERR" || fail "the box is still up"
@@ -69,7 +70,7 @@ e2e_game_folder "$work/$case_name"
 printf 'garbage %.0s' $(seq 800) >"$work/$case_name/Data/GGraphics.dxg"
 start "$case_name"
 e2e_wait_window 'Vorkhan Sarveth' "$game_pid" || fail "no game window"
-sleep 2
+e2e_wait_drawn  # the menu's first frames
 click 115 192  # New game
 click 644 548  # Start
 terminate_at_box 0

@@ -27,13 +27,11 @@ start() {  # start WIDTHxHEIGHT
   SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy SMOKE_PROGRAM="$work/program.exe" SMOKE_MARK=inherited \
     "$demo" >"$work/out" 2>"$work/err" &
   demo_pid=$!
-  for _ in $(seq 100); do
-    grep -q presented "$work/out" && break
-    kill -0 "$demo_pid" 2>/dev/null || break
-    sleep 0.1
-  done
+  e2e_until 10 presented_or_ended || true
   grep -q presented "$work/out" || { echo "demo showed nothing"; cat "$work/out" "$work/err"; exit 1; }
 }
+
+presented_or_ended() { grep -q presented "$work/out" || e2e_ended "$demo_pid"; }
 
 # Ends the demo with Escape and the X server; fails when the demo fails.
 finish() {
@@ -73,10 +71,7 @@ chmod +x "$work/program"
 
 start 1024x768
 window=$(xdotool search --name '^Smoke$')
-for _ in $(seq 50); do
-  grep -q restarted "$work/out" && break
-  sleep 0.1
-done
+e2e_until 5 grep -q restarted "$work/out" || true
 grep -q restarted "$work/out" || { echo "the surface did not restart"; exit 1; }
 [[ $(xdotool search --name '^Smoke$') == "$window" ]] || { echo "FAIL the restart made a new window"; exit 1; }
 
@@ -118,7 +113,7 @@ expect "screen size while full screen" "screen 800x600"
 expect "mixer voice plays and stops" "audio ok"
 expect "a missing program does not start" "exec missing 2"
 expect "the named program starts without its .exe" "exec program 33"
-for _ in $(seq 50); do [[ -s "$work/program.out" ]] && break; sleep 0.1; done
+e2e_until 5 test -s "$work/program.out" || true
 # The compose table the demo does without is not passed on.
 [[ "$(cat "$work/program.out" 2>/dev/null)" == "args 0 own-session yes inherited compose none" ]] ||
   { echo "FAIL started program saw: $(cat "$work/program.out" 2>/dev/null)"; fail=1; }

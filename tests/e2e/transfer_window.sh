@@ -11,12 +11,7 @@ dist=$(cd "$1" && pwd)
 build=$(cd "$2" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/transfer-window-XXXXXX")
 pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap e2e_cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 source "$(dirname "${BASH_SOURCE[0]}")/support/common.bash"
 
@@ -72,50 +67,35 @@ memo_colours() {
 pixel() { convert "$work/shot.png" -format "%[pixel:p{$((X + $1)),$((Y + $2))}]" info: | tr -dc '0-9,'; }
 # Edit1, Edit3 and Edit4, right of any text; the proxy check box.
 edit_colours() { import -window root "$work/shot.png"; echo "$(pixel 116 57) $(pixel 116 186) $(pixel 116 234)"; }
-check_box() { xdotool mousemove "$((X + 24))" "$((Y + 262))" click 1; sleep 0.3; }
+# True once Edit1, Edit3 and Edit4 show the colours COLOURS.
+edits_show() { [[ $(edit_colours) == "$1" ]]; }
+check_box() { xdotool mousemove "$((X + 24))" "$((Y + 262))" click 1; }
 on=119,193,174
 off=132,172,173
-[[ $(edit_colours) == "$on $off $off" ]] || fail "edit colours at start: $(edit_colours), not $on $off $off"
-# Switched off, Edit3 takes no typing: its inside stays one colour.
+e2e_until 5 edits_show "$on $off $off" || fail "edit colours at start: $(edit_colours), not $on $off $off"
+# Switched off, Edit3 takes no typing. The keys go before the click on the proxy box, so once the
+# edits show it on, the keys have been handled too: had Edit3 taken them, it would show them now.
 xdotool mousemove "$((X + 60))" "$((Y + 186))" click 1
-sleep 0.2
 xdotool type --delay 30 "typed"
-sleep 0.3
-import -window root "$work/shot.png"
+check_box
+e2e_until 5 edits_show "$on $on $on" || fail "edit colours with the proxy on: $(edit_colours)"
 inside=$(convert "$work/shot.png" -crop "109x15+$((X + 18))+$((Y + 178))" +repage -format "%k" info:)
 [[ "$inside" == 1 ]] || fail "the switched-off Edit3 took typing"
 check_box
-[[ $(edit_colours) == "$on $on $on" ]] || fail "edit colours with the proxy on: $(edit_colours)"
-check_box
-[[ $(edit_colours) == "$on $off $off" ]] || fail "edit colours with the proxy off again: $(edit_colours)"
+e2e_until 5 edits_show "$on $off $off" || fail "edit colours with the proxy off again: $(edit_colours)"
 
-press() { xdotool mousemove "$((X + 210 + 37))" "$((Y + 248 + 12))" click 1; }
-# Waits up to TENTHS tenths of a second for a window named exactly NAME; leaves its id in `found`.
-wait_for() {
-  for _ in $(seq "$2"); do
-    found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1) || true
-    [[ -n "$found" ]] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# No score file yet: the not-found box, then the open dialog, cancelled.
-press
-wait_for "Transfer: Error" 30 || fail "no not-found box"
+# No score file yet: the not-found box, then the open dialog, cancelled once it is drawn.
+e2e_send
+window "Transfer: Error" 3 >/dev/null || fail "no not-found box"
 xdotool key Return
-wait_for "Open" 50 || fail "no open dialog after the not-found box"
-sleep 0.5
+open=$(window "Open" 5) || fail "no open dialog after the not-found box"
+e2e_until 5 e2e_window_drawn "$open" || true
 xdotool key Escape
-sleep 0.5
-xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 && fail "the open dialog did not close"
+window_gone "Open" || fail "the open dialog did not close"
 mv "$work/score.qvs" "$work/Data/Data.qvs"
 
-# Edit1 (nickname), then Button1.
-edit="100x18+$((X + 16))+$((Y + 48))"
-e2e_click_at "$((X + 16 + 50))" "$((Y + 48 + 9))" "$edit"
-e2e_type_into "$edit" "Star Pilot"
-press
+e2e_nickname "Star Pilot"
+e2e_send
 
 e2e_until 15 grep -q '^GET ' "$work/requests.log" || true
 memo_filled() { colours=$(memo_colours); (( colours > 2 )); }
@@ -135,27 +115,26 @@ grep -qx "  Accept: text/html, \*/\*" "$work/requests.log" || fail "Accept"
 # A named pipe as the settings file: the error box within a second of the press, with no icon.
 rm "$work/Data/Transfer.conf"
 mkfifo "$work/Data/Transfer.conf"
-press
-wait_for "Transfer: Error" 10 || fail "no error box within a second of the press with a pipe as the settings file"
-sleep 0.3
+e2e_send
+box=$(window "Transfer: Error" 1) ||
+  fail "no error box within a second of the press with a pipe as the settings file"
+e2e_until 5 e2e_window_drawn "$box" || true
 import -window root "$work/shot.png"
 cp "$work/shot.png" "$build/transfer_window_pipe.png"
-eval "$(xdotool getwindowgeometry --shell "$found" | sed 's/^/BOX_/')"
+eval "$(xdotool getwindowgeometry --shell "$box" | sed 's/^/BOX_/')"
 icon=$(convert "$work/shot.png" -crop "50x50+$((BOX_X + 10))+$((BOX_Y + 10))" +repage -format "%k" info:)
 [[ "$icon" == 1 ]] || fail "the error box shows an icon ($icon colours where it would be)"
 xdotool key Return
-sleep 0.5
-xdotool search --onlyvisible --name '^Transfer: Error$' >/dev/null 2>&1 && fail "the error box did not close"
+window_gone "Transfer: Error" || fail "the error box did not close"
 # The window goes on answering: the proxy box switches the edits on and off.
 check_box
-[[ $(edit_colours) == "$on $on $on" ]] || fail "the window does not answer after the pipe: $(edit_colours)"
+e2e_until 5 edits_show "$on $on $on" || fail "the window does not answer after the pipe: $(edit_colours)"
 check_box
 
 # Closed, the program ends, and the home it was given holds nothing: not the toolkit's
 # preferences, nor the GTK dialog's.
 xdotool windowclose "$wid"
-for _ in $(seq 50); do kill -0 "$transfer" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$transfer" 2>/dev/null && fail "the program did not end when its window was closed"
+e2e_until 5 e2e_ended "$transfer" || fail "the program did not end when its window was closed"
 written=$(cd "$work/home" && find . -mindepth 1)
 [[ -z "$written" ]] || fail "written to the home: $written"
 echo "ok: colours, request, pipe and dialog; screenshots in $build/transfer_window*.png"

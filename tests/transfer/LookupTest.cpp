@@ -1,7 +1,6 @@
 // Finding, reading and recognising the score file, and the check value.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>

@@ -15,8 +15,7 @@ e2e_game_folder() {
 e2e_stop_game() {
   [[ -n "$1" ]] || return 0
   kill "$1" 2>/dev/null || return 0
-  for _ in $(seq 30); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
-  kill -KILL "$1" 2>/dev/null || true
+  e2e_until 3 e2e_ended "$1" || kill -KILL "$1" 2>/dev/null || true
 }
 
 # The usual exit trap: the game (`game_pid`, if set), then every pid in `pids`, then `work`.
@@ -33,33 +32,33 @@ e2e_cleanup() {
 # the next number is tried, so that we never talk to a server that someone else will stop. A
 # chroot on this machine (a new machine for CI) shares the abstract sockets of the displays with
 # it, but not the lock files: a display counts as ours only while its listening socket is our
-# server's.
+# server's. The server keeps its state when its last client leaves (-noreset): a reset then would
+# refuse the connection of a program started at that moment.
 e2e_start_xvfb() {
   local n xvfb
   for n in $(seq "$1" "$2"); do
     [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
     [[ -n $(e2e_display_socket "$n") ]] && continue
-    Xvfb ":$n" -screen 0 "${3:-1024x768x24}" -nolisten tcp "${@:4}" >"$work/xvfb.log" 2>&1 &
+    Xvfb ":$n" -screen 0 "${3:-1024x768x24}" -nolisten tcp -noreset "${@:4}" >"$work/xvfb.log" 2>&1 &
     xvfb=$!
-    for _ in $(seq 100); do
-      kill -0 "$xvfb" 2>/dev/null || break
-      if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-        sleep 0.2
-        if kill -0 "$xvfb" 2>/dev/null && e2e_serves "$n" "$xvfb"; then
-          pids+=("$xvfb")
-          e2e_xvfb_pid=$xvfb
-          export DISPLAY=":$n"
-          return 0
-        fi
-        break
+    # Once it answers, 0.2 s more for a server that lost the lock to die of it.
+    if e2e_until 10 e2e_answers_or_ended "$n" "$xvfb" && ! e2e_ended "$xvfb"; then
+      sleep 0.2
+      if ! e2e_ended "$xvfb" && e2e_serves "$n" "$xvfb"; then
+        pids+=("$xvfb")
+        e2e_xvfb_pid=$xvfb
+        export DISPLAY=":$n"
+        return 0
       fi
-      sleep 0.1
-    done
+    fi
     kill "$xvfb" 2>/dev/null || true
     wait "$xvfb" 2>/dev/null || true
   done
   fail "no X display could be started"
 }
+
+# True once display N answers, or once the server PID has ended.
+e2e_answers_or_ended() { e2e_ended "$2" || DISPLAY=":$1" xdpyinfo >/dev/null 2>&1; }
 
 # The inode of the listening abstract socket of display N, if any server holds one.
 e2e_display_socket() {
@@ -75,14 +74,11 @@ e2e_serves() {
 
 # Waits for a window named PATTERN (as xdotool searches) while the program PID runs; leaves its
 # id in e2e_window, or returns 1 when none comes.
-e2e_wait_window() {
-  e2e_window=""
-  for _ in $(seq 100); do
-    e2e_window=$(xdotool search --name "$1" 2>/dev/null | head -1) || true
-    [[ -n "$e2e_window" ]] && return 0
-    kill -0 "$2" 2>/dev/null || fail "Starfray ended before its window appeared"
-    sleep 0.1
-  done
+e2e_wait_window() { e2e_until 10 e2e_window_up "$1" "$2"; }
+e2e_window_up() {
+  e2e_window=$(xdotool search --name "$1" 2>/dev/null | head -1) || true
+  [[ -n "$e2e_window" ]] && return 0
+  e2e_ended "$2" && fail "Starfray ended before its window appeared"
   return 1
 }
 
@@ -103,38 +99,24 @@ e2e_changed() { [[ $(e2e_screen_sum "${2:-}") != "$1" ]]; }
 # Waits up to 5 s for the screen (or GEOMETRY) to differ from BEFORE; 1 when it stays the same.
 e2e_wait_change() { e2e_until 5 e2e_changed "$@"; }
 
-# Waits for a window whose name is NAME exactly; prints its id. (xdotool's search does not see
-# the message boxes, which carry a name but no class; the window tree does.)
-window() {
-  local w=""
-  for _ in $(seq 150); do
-    w=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$1\":" | awk '{print $1}' | head -1) || true
-    [[ -n "$w" ]] && { echo "$w"; return 0; }
-    sleep 0.1
+# Waits up to SECONDS (15 when not given) for a window whose name is NAME exactly to be mapped;
+# prints its id. (xdotool's search does not see the message boxes, which carry a name but no class;
+# the window tree does.)
+window() { e2e_until "${2:-15}" e2e_shown "$1" && echo "$e2e_shown_id"; }
+# True when a window named NAME exactly is mapped; leaves its id in e2e_shown_id.
+e2e_shown() {
+  local w
+  for w in $(e2e_named "$1"); do
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' && { e2e_shown_id=$w; return 0; }
   done
   return 1
 }
-
-# Waits up to 10 s for the started program PID (a child of this shell) to end and leaves its status
-# in s; returns 1 when it still runs.
-e2e_wait_end() {
-  for _ in $(seq 100); do
-    kill -0 "$1" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$1" 2>/dev/null && return 1
-  s=0
-  wait "$1" || s=$?
-}
-
-# Waits up to 5 s for the window named NAME exactly to go; returns 1 when it stays.
-window_gone() {
-  for _ in $(seq 50); do
-    xwininfo -root -tree 2>/dev/null | grep -qF "\"$1\":" || return 0
-    sleep 0.1
-  done
-  return 1
-}
+# The ids of the windows named NAME exactly, mapped or not.
+e2e_named() { xwininfo -root -tree 2>/dev/null | grep -F "\"$1\":" | awk '{print $1}'; }
+# True when no window named NAME exactly is left, mapped or not.
+e2e_none_named() { [[ -z $(e2e_named "$1") ]]; }
+# Waits up to 5 s for the windows named NAME exactly to go; returns 1 when one stays.
+window_gone() { e2e_until 5 e2e_none_named "$1"; }
 
 # The game's surface fills the 1024x768 screen: a surface coordinate is the screen's times 1.28.
 scr() { echo $(( ($1 * 128 + 50) / 100 )); }
@@ -155,8 +137,13 @@ e2e_wait_drawn() { e2e_until 10 e2e_drawn || fail "nothing was drawn on the scre
 
 # True once the program PID has ended.
 e2e_ended() { ! kill -0 "$1" 2>/dev/null; }
-# Waits up to 10 s for the program PID to end; 1 when it still runs.
-e2e_wait_gone() { e2e_until 10 e2e_ended "$1"; }
+# Waits up to 10 s for the started program PID (a child of this shell) to end and leaves its status
+# in s; returns 1 when it still runs.
+e2e_wait_end() {
+  e2e_until 10 e2e_ended "$1" || return 1
+  s=0
+  wait "$1" || s=$?
+}
 
 # True when two screenshots 50 ms apart are the same: the world stands still (a menu, a box).
 e2e_steady() {
@@ -221,6 +208,15 @@ click() {
   e2e_wait_change "$before" || true
 }
 
+# In the uploader's window at X Y (as xdotool's getwindowgeometry --shell sets them): NAME typed
+# into the nickname edit (Edit1), and a press of "Send data" (Button1).
+e2e_nickname() {
+  local edit="100x18+$((X + 16))+$((Y + 48))"
+  e2e_click_at "$((X + 16 + 50))" "$((Y + 48 + 9))" "$edit"
+  e2e_type_into "$edit" "$1"
+}
+e2e_send() { xdotool mousemove "$((X + 210 + 37))" "$((Y + 248 + 12))" click 1; }
+
 # A screenshot of the whole screen into FILE.
 shoot() { import -window root "$1" 2>/dev/null || fail "no screenshot"; }
 
@@ -259,6 +255,5 @@ server.serve_forever()
 PY
   python3 "$work/server.py" "$1" "$work/port" ${2:+"$2"} &
   pids+=($!)
-  for _ in $(seq 100); do [[ -s "$work/port" ]] && break; sleep 0.1; done
-  [[ -s "$work/port" ]] || fail "the local server did not start"
+  e2e_until 10 test -s "$work/port" || fail "the local server did not start"
 }
