@@ -1,5 +1,4 @@
-// The SDL backend's entry points and life: SDL started and shut down in order, the process
-// environment, and the programs started in the user's.
+// The SDL backend's entry points, its start and ordered shutdown, and the programs it starts.
 #include "platform/backend/SdlBackend.h"
 
 #include <spawn.h>
