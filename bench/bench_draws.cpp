@@ -11,16 +11,12 @@
 
 #include "bench/Floor.h"
 #include "platform/Images.h"
+#include "platform/backend/Handles.h"
 
 namespace {
 
 constexpr TColor KeyColor = RGB(252, 2, 252);
 constexpr TColor FillColor = RGB(10, 20, 40);
-
-struct TSdlSurfaceFree {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using TSdlSurface = std::unique_ptr<SDL_Surface, TSdlSurfaceFree>;
 
 // An SDL surface holding a copy of our pixels.
 TSdlSurface SdlCopy(const TSurface& s) {
@@ -187,26 +183,23 @@ void BM_RotatedAddBeam_SdlSoftwareRenderer(benchmark::State& state) {
   auto screen = SdlScreen();
   SDL_FillRect(screen.get(), nullptr, SDL_MapRGB(screen->format, 10, 20, 40));
   auto beam = SdlCopy(Gradient(4, 16));
-  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(screen.get());
-  SDL_Texture* texture = renderer ? SDL_CreateTextureFromSurface(renderer, beam.get()) : nullptr;
+  const TSdlRenderer renderer(SDL_CreateSoftwareRenderer(screen.get()));
+  const TSdlTexture texture(renderer ? SDL_CreateTextureFromSurface(renderer.get(), beam.get()) : nullptr);
   if (!texture) {
     state.SkipWithError(SDL_GetError());
-    if (renderer) SDL_DestroyRenderer(renderer);
     return;
   }
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
-  SDL_SetTextureAlphaMod(texture, Uint8(BeamWeight));
+  SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_ADD);
+  SDL_SetTextureAlphaMod(texture.get(), Uint8(BeamWeight));
   const SDL_Rect to{BeamX - BeamW / 2, BeamY - BeamH, BeamW, BeamH};
   const SDL_Point pivot{BeamW / 2, BeamH};
   floor_bench::TFloorClock clock(state);
   for (auto _ : state) {
-    SDL_RenderCopyEx(renderer, texture, nullptr, &to, BeamDegrees, &pivot, SDL_FLIP_NONE);
-    SDL_RenderFlush(renderer);
+    SDL_RenderCopyEx(renderer.get(), texture.get(), nullptr, &to, BeamDegrees, &pivot, SDL_FLIP_NONE);
+    SDL_RenderFlush(renderer.get());
     Touch(screen.get());
   }
   clock.Report();
-  SDL_DestroyTexture(texture);
-  SDL_DestroyRenderer(renderer);
 }
 
 }  // namespace

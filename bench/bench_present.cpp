@@ -7,16 +7,12 @@
 #include <memory>
 
 #include "bench/Floor.h"
+#include "platform/backend/Handles.h"
 #include "platform/backend/Scaler.h"
 
 namespace {
 
 constexpr int32_t W = 800, H = 600, SW = 1024, SH = 768;
-
-struct TSdlSurfaceFree {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using TSdlSurface = std::unique_ptr<SDL_Surface, TSdlSurfaceFree>;
 
 TSurface Frame(uint32_t seed) {
   TSurface s(W, H);

@@ -10,6 +10,7 @@
 
 #include "bench/Floor.h"
 #include "platform/Text.h"
+#include "platform/backend/Handles.h"
 #include "platform/backend/TtfGlyphs.h"
 
 namespace {
@@ -37,25 +38,22 @@ void BM_SdlRenderBlendedAndBlit(benchmark::State& state) {
     state.SkipWithError("TTF_Init failed");
     return;
   }
-  TTF_Font* font = TTF_OpenFontDPI(ResolveFontFile("Verdana", false).c_str(), 8, 96, 96);
-  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 800, 600, 16, SDL_PIXELFORMAT_RGB565);
+  const TTtfFont font(TTF_OpenFontDPI(ResolveFontFile("Verdana", false).c_str(), 8, 96, 96));
+  const TSdlSurface target(SDL_CreateRGBSurfaceWithFormat(0, 800, 600, 16, SDL_PIXELFORMAT_RGB565));
   if (!font || !target) {
     state.SkipWithError("no font or surface");
-  } else {
-    const SDL_Color color{0x72, 0x39, 0x33, 255};
-    floor_bench::TFloorClock clock(state);
-    for (auto _ : state) {
-      SDL_Surface* text = TTF_RenderUTF8_Blended(font, ScoreText, color);
-      SDL_Rect at{10, 10, 0, 0};
-      SDL_BlitSurface(text, nullptr, target, &at);
-      SDL_FreeSurface(text);
-      benchmark::DoNotOptimize(target->pixels);
-      benchmark::ClobberMemory();
-    }
-    clock.Report();
+    return;
   }
-  if (target) SDL_FreeSurface(target);
-  if (font) TTF_CloseFont(font);
+  const SDL_Color color{0x72, 0x39, 0x33, 255};
+  floor_bench::TFloorClock clock(state);
+  for (auto _ : state) {
+    const TSdlSurface text(TTF_RenderUTF8_Blended(font.get(), ScoreText, color));
+    SDL_Rect at{10, 10, 0, 0};
+    SDL_BlitSurface(text.get(), nullptr, target.get(), &at);
+    benchmark::DoNotOptimize(target->pixels);
+    benchmark::ClobberMemory();
+  }
+  clock.Report();
 }
 
 BENCHMARK(BM_CanvasTextOutCached)->Repetitions(7)->ReportAggregatesOnly(true);

@@ -1,5 +1,4 @@
-#include "platform/backend/SdlMessageBox.h"
-
+// The SDL backend's message boxes: SDL's box over the window, closed by a termination request.
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -13,6 +12,8 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+
+#include "platform/backend/SdlBackend.h"
 
 namespace {
 constexpr int kSignals[] = {SIGTERM, SIGINT};
@@ -41,9 +42,9 @@ std::string ExecutableOf(const std::string& proc) {
 void EndBoxChildren() {
   const long self = long(::getpid());
   const std::string program = ExecutableOf("/proc/self");
-  DIR* dir = ::opendir("/proc");
+  const std::unique_ptr<DIR, TReleaseWith<::closedir>> dir(::opendir("/proc"));
   if (!dir) return;
-  while (const dirent* entry = ::readdir(dir)) {
+  while (const dirent* entry = ::readdir(dir.get())) {
     char* end = nullptr;
     const long pid = std::strtol(entry->d_name, &end, 10);
     if (pid <= 0 || *end != '\0') continue;
@@ -58,7 +59,6 @@ void EndBoxChildren() {
       continue;
     if (parent == self && ExecutableOf(proc) == program) ::kill(pid_t(pid), SIGKILL);
   }
-  ::closedir(dir);
 }
 
 // While it lives, SIGTERM and SIGINT end the box's child process and set gRequested instead of
@@ -126,8 +126,11 @@ Uint32 SdlIcon(TBoxIcon icon) {
   }
   return 0;
 }
-}  // namespace
 
+// Shows a modal box with an OK button over owner (may be null) and returns when it is closed.
+// SDL shows the X11 box from a child process and waits for it; a SIGTERM or SIGINT that comes
+// while the box is up ends that child, and the program gets the quit event the signal would have
+// given it without the box.
 void ShowSdlMessageBox(const std::string& text, const std::string& caption, TBoxIcon icon,
                        SDL_Window* owner) {
   {
@@ -140,4 +143,32 @@ void ShowSdlMessageBox(const std::string& text, const std::string& caption, TBox
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
   }
+}
+}  // namespace
+
+void TSdlBackend::MessageBox(const std::string& text, const std::string& caption, TBoxIcon icon) {
+  // A grabbed pointer could not reach the box's button.
+  const bool grabbed = FConfine;
+  if (grabbed) {
+    FConfine = false;
+    ApplyConfinement();
+  }
+  ShowSdlMessageBox(text, caption, icon, FWindow.get());
+  DropFocusEvents();
+  if (grabbed) {
+    FConfine = true;
+    ApplyConfinement();
+  }
+}
+
+// The box took the focus from the window and gave it back: the application stayed active, as
+// a box of its own does not deactivate it.
+void TSdlBackend::DropFocusEvents() {
+  SDL_PumpEvents();
+  std::vector<SDL_Event> keep;
+  SDL_Event e;
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) > 0)
+    if (e.window.event != SDL_WINDOWEVENT_FOCUS_LOST && e.window.event != SDL_WINDOWEVENT_FOCUS_GAINED)
+      keep.push_back(e);
+  for (SDL_Event& k : keep) SDL_PushEvent(&k);
 }
