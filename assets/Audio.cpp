@@ -141,7 +141,8 @@ std::vector<float> Blast() {
     const double t = double(i) / Rate;
     ph += (32 + 70 * std::exp(-t * 6)) / Rate;
     const float boom = float(std::sin(Tau * ph) * std::exp(-t * 2.6));
-    const float roar = lp2.Run(lp.Run(n.Next(), float(200 + 5000 * std::exp(-t * 4))), float(200 + 5000 * std::exp(-t * 4)));
+    const float roar =
+        lp2.Run(lp.Run(n.Next(), float(200 + 5000 * std::exp(-t * 4))), float(200 + 5000 * std::exp(-t * 4)));
     const float c = crackle.Next();
     const float pop = (c > 0.985f ? (c - 0.985f) * 40 : 0.0f) * float(std::exp(-t * 3));
     const float env = float((1 - std::exp(-t * 400)) * std::exp(-t * 1.9));
@@ -184,7 +185,8 @@ std::vector<float> Chime(const std::vector<double>& notes, double step, double l
       const double u = t - double(k) * step;
       if (u < 0) continue;
       const double env = (1 - std::exp(-u * 300)) * std::exp(-u * 7);
-      v += env * (std::sin(Tau * notes[k] * u) + 0.35 * std::sin(Tau * notes[k] * 2.76 * u) * std::exp(-u * 12));
+      v += env *
+           (std::sin(Tau * notes[k] * u) + 0.35 * std::sin(Tau * notes[k] * 2.76 * u) * std::exp(-u * 12));
     }
     s[i] = float(v);
   }
@@ -203,7 +205,8 @@ std::vector<float> Warp() {
     const double u = t / 2.1;
     const double f = 90 * std::pow(20.0, u * u);
     ph += f / Rate;
-    const double tone = std::sin(Tau * ph) + 0.5 * std::sin(Tau * ph * 2.01) + 0.25 * std::sin(Tau * ph * 3.02);
+    const double tone =
+        std::sin(Tau * ph) + 0.5 * std::sin(Tau * ph * 2.01) + 0.25 * std::sin(Tau * ph * 3.02);
     const float rush = bp.Run(n.Next(), float(400 + 5000 * u * u), 1.6f);
     const double env = std::sin(M_PI * std::min(1.0, u * 1.05)) * (0.4 + 0.6 * u);
     s[i] = float((tone * 0.5 + rush * (0.3 + u)) * env);
@@ -286,7 +289,8 @@ void Hat(TRing& ring, long start, float gain, uint32_t seed) {
   TBandPass bp;
   for (long i = 0; i < long(0.06 * Rate); ++i) {
     const double t = double(i) / Rate;
-    ring.Add(start + i, bp.Run(n.Next(), 7000, 1.2f) * float(std::exp(-t * 70) * (1 - std::exp(-t * 3000))) * gain);
+    ring.Add(start + i,
+             bp.Run(n.Next(), 7000, 1.2f) * float(std::exp(-t * 70) * (1 - std::exp(-t * 3000))) * gain);
   }
 }
 
@@ -327,12 +331,14 @@ std::vector<float> Piece() {
     const float bass = section == 0 ? 0.11f : 0.2f;
     for (int q = 0; q < 8; ++q) {
       if (section == 0 && q % 2 == 1) continue;
-      Bass(ring, at + long(q * beat / 2 * Rate), beat / 2 * (section == 0 ? 1.8 : 0.9), roots[c] - (q % 4 == 3 ? -12 : 0), bass);
+      Bass(ring, at + long(q * beat / 2 * Rate), beat / 2 * (section == 0 ? 1.8 : 0.9),
+           roots[c] - (q % 4 == 3 ? -12 : 0), bass);
     }
     const bool drums = section >= 1 && b < bars - 1;
     for (int q = 0; q < 4; ++q) {
       if (drums && q % 2 == 0) Kick(ring, at + long(q * beat * Rate), 0.35f);
-      if (drums || b == 7) Hat(ring, at + long((q + 0.5) * beat * Rate), b == 7 ? 0.05f : 0.08f, uint32_t(b * 4 + q));
+      if (drums || b == 7)
+        Hat(ring, at + long((q + 0.5) * beat * Rate), b == 7 ? 0.05f : 0.08f, uint32_t(b * 4 + q));
     }
     if (section == 2)
       for (int q = 0; q < 4; ++q) {

@@ -49,7 +49,8 @@ void TDraft::Pair(const TPoly& p, TRgba c0, TRgba c1, float height, float bevel,
 
 void TDraft::Seam(TVec a, TVec b, bool mirrored, float width, float depth) {
   R.Groove(Map(a), Map(b), width * float(S), depth * float(S));
-  if (mirrored) R.Groove(Map(TVec{W - a.X, a.Y}), Map(TVec{W - b.X, b.Y}), width * float(S), depth * float(S));
+  if (mirrored)
+    R.Groove(Map(TVec{W - a.X, a.Y}), Map(TVec{W - b.X, b.Y}), width * float(S), depth * float(S));
 }
 
 void TDraft::Paint(const TPoly& p, TRgba c, float k, bool mirrored) {

@@ -27,7 +27,8 @@ class TDraft {
   // An elongated glow (engine flame) from a to b.
   void Flame(TVec a, TVec b, float r, TRgba c, float k = 1.0f, bool mirrored = false);
   // Lights the relief and filters it down to `zoom` times the picture's size.
-  [[nodiscard]] TImage Finish(int zoom = 1, float ambient = 0.36f, float diffuse = 0.9f, float specular = 0.9f) const;
+  [[nodiscard]] TImage Finish(int zoom = 1, float ambient = 0.36f, float diffuse = 0.9f,
+                              float specular = 0.9f) const;
 
   int W, H, S;
   float Bank;

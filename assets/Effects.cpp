@@ -13,12 +13,14 @@ TRgba Heat(float h) {
     float H;
     TRgba C;
   };
-  static const TStop stops[] = {{0.0f, Rgb(40, 30, 28, 0.0f)},  {0.12f, Rgb(52, 40, 34, 0.75f)}, {0.3f, Rgb(120, 30, 12)},
-                                {0.5f, Rgb(220, 80, 20)},       {0.68f, Rgb(255, 160, 50)},     {0.85f, Rgb(255, 230, 140)},
+  static const TStop stops[] = {{0.0f, Rgb(40, 30, 28, 0.0f)}, {0.12f, Rgb(52, 40, 34, 0.75f)},
+                                {0.3f, Rgb(120, 30, 12)},      {0.5f, Rgb(220, 80, 20)},
+                                {0.68f, Rgb(255, 160, 50)},    {0.85f, Rgb(255, 230, 140)},
                                 {1.0f, Rgb(255, 255, 240)}};
   h = Clamp01(h);
   for (size_t i = 1; i < std::size(stops); ++i)
-    if (h <= stops[i].H) return Mix(stops[i - 1].C, stops[i].C, (h - stops[i - 1].H) / (stops[i].H - stops[i - 1].H));
+    if (h <= stops[i].H)
+      return Mix(stops[i - 1].C, stops[i].C, (h - stops[i - 1].H) / (stops[i].H - stops[i - 1].H));
   return stops[std::size(stops) - 1].C;
 }
 

@@ -1,13 +1,13 @@
 #include "assets/Encode.h"
 
+#include <jpeglib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <stdexcept>
-
-#include <jpeglib.h>
 
 namespace art {
 namespace {
@@ -92,7 +92,8 @@ TRgb8 Flatten(const TImage& img, uint32_t background, bool dither) {
 }
 
 bool SameIn565(uint32_t a, uint32_t b) {
-  return ((a >> 19) & 31) == ((b >> 19) & 31) && ((a >> 10) & 63) == ((b >> 10) & 63) && ((a >> 3) & 31) == ((b >> 3) & 31);
+  return ((a >> 19) & 31) == ((b >> 19) & 31) && ((a >> 10) & 63) == ((b >> 10) & 63) &&
+         ((a >> 3) & 31) == ((b >> 3) & 31);
 }
 
 uint32_t ToColorRef(uint32_t rgb) { return ((rgb >> 16) & 255) | (rgb & 0xFF00) | ((rgb & 255) << 16); }

@@ -85,17 +85,19 @@ void Planet(TImage& img, float cx, float cy, float r, TRgba lit, TRgba dark, uin
 }
 
 // A bevelled dark-metal plate with its label: a menu spot.
-void SpotPlate(TImage& img, const TSpot& s, const std::string& label, TRgba accent, const TFace& face = ItemFace) {
+void SpotPlate(TImage& img, const TSpot& s, const std::string& label, TRgba accent,
+               const TFace& face = ItemFace) {
   const int w = s.R - s.L, h = s.B - s.T;
   TDraft d(w, h, 0, 2);
   d.Plate(Chamfer(0, 0, float(w), float(h), 6), Rgb(96, 92, 98), Rgb(28, 28, 34), 2.0f, 1.5f, 0.6f);
-  d.Plate(Chamfer(2, 2, w - 2.0f, h - 2.0f, 5), Rgb(46, 44, 52, 0.92f), Rgb(22, 22, 28, 0.92f), -0.8f, 1.0f, 0.4f);
+  d.Plate(Chamfer(2, 2, w - 2.0f, h - 2.0f, 5), Rgb(46, 44, 52, 0.92f), Rgb(22, 22, 28, 0.92f), -0.8f, 1.0f,
+          0.4f);
   d.Plate(RectPoly(6, h - 4.0f, w - 6.0f, h - 3.0f), accent, accent, 0.3f, 0.3f, 0.5f);
   TImage p = d.Finish();
   const int tw = TextWidth(face, label);
   const TMask m = RenderText(face, label);
-  Lettering(p, face, label, (w - tw) / 2, (h - m.H) / 2 - 1, Linear({0, 0}, Rgb(255, 250, 240), {0, float(h)}, Gold), Outline,
-            1.0f);
+  Lettering(p, face, label, (w - tw) / 2, (h - m.H) / 2 - 1,
+            Linear({0, 0}, Rgb(255, 250, 240), {0, float(h)}, Gold), Outline, 1.0f);
   Blit(img, p, s.L + Shift, s.T);
 }
 
@@ -132,8 +134,10 @@ void Text(TImage& img, const TFace& face, const std::string& text, int x, int y,
 void Backing(TImage& img, int l, int t, int r, int b) {
   const int w = r - l, h = b - t;
   TDraft d(w, h, 0, 1);
-  d.Plate(Chamfer(0, 0, float(w), float(h), 10), Rgb(150, 106, 60, 0.95f), Rgb(70, 46, 28, 0.95f), 1.6f, 1.4f, 0.6f);
-  d.Plate(Chamfer(3, 3, w - 3.0f, h - 3.0f, 8), Rgb(14, 12, 18, 0.82f), Rgb(8, 8, 12, 0.86f), -0.6f, 1.0f, 0.2f);
+  d.Plate(Chamfer(0, 0, float(w), float(h), 10), Rgb(150, 106, 60, 0.95f), Rgb(70, 46, 28, 0.95f), 1.6f, 1.4f,
+          0.6f);
+  d.Plate(Chamfer(3, 3, w - 3.0f, h - 3.0f, 8), Rgb(14, 12, 18, 0.82f), Rgb(8, 8, 12, 0.86f), -0.6f, 1.0f,
+          0.2f);
   Blit(img, d.Finish(), l + Shift, t);
 }
 
@@ -143,7 +147,13 @@ void Socket(TImage& img, int x, int y, bool pointsLeft) {
   for (int k = 0; k < 3; ++k) {
     const float bx = pointsLeft ? 10.0f + k * 24 : 74.0f - k * 24;
     const float dir = pointsLeft ? 1.0f : -1.0f;
-    FillPolygon(s, {{bx, 12}, {bx + dir * 13, 2.5f}, {bx + dir * 19, 2.5f}, {bx + dir * 6, 12}, {bx + dir * 19, 21.5f}, {bx + dir * 13, 21.5f}},
+    FillPolygon(s,
+                {{bx, 12},
+                 {bx + dir * 13, 2.5f},
+                 {bx + dir * 19, 2.5f},
+                 {bx + dir * 6, 12},
+                 {bx + dir * 19, 21.5f},
+                 {bx + dir * 13, 21.5f}},
                 Solid(Rgb(80, 44, 32, 0.55f)));
   }
   Blit(img, s, x + Shift, y);
@@ -160,9 +170,12 @@ TImage MainScreen() {
   const std::string tag = "the last ship of the ambush squadron";
   Text(img, tagFace, tag, 400 - TextWidth(tagFace, tag) / 2, 110, InkDim);
   // Conduits from each item to the place where its highlight lights up.
-  for (auto [x0, x1, y] : {std::tuple{180, 253, 193}, {543, 590, 188}, {290, 371, 263}, {170, 227, 348}, {621, 625, 338}}) {
-    FillPolygon(img, RectPoly(float(x0 + Shift), y - 1.5f, float(x1 + Shift), y + 1.5f), Solid(Rgb(20, 14, 12, 0.8f)));
-    FillPolygon(img, RectPoly(float(x0 + Shift), y - 0.5f, float(x1 + Shift), y + 0.5f), Solid(Rgb(130, 84, 48)));
+  for (auto [x0, x1, y] :
+       {std::tuple{180, 253, 193}, {543, 590, 188}, {290, 371, 263}, {170, 227, 348}, {621, 625, 338}}) {
+    FillPolygon(img, RectPoly(float(x0 + Shift), y - 1.5f, float(x1 + Shift), y + 1.5f),
+                Solid(Rgb(20, 14, 12, 0.8f)));
+    FillPolygon(img, RectPoly(float(x0 + Shift), y - 0.5f, float(x1 + Shift), y + 0.5f),
+                Solid(Rgb(130, 84, 48)));
   }
   Socket(img, 251, 182, true);
   Socket(img, 459, 177, false);
@@ -191,7 +204,8 @@ TImage OptionsScreen() {
   Text(img, BodyBold, "DISPLAY", 440, 348, Gold);
   Text(img, ItemFace, "Vertical sync", 680 - TextWidth(ItemFace, "Vertical sync"), 378);
   Text(img, ItemFace, "Show frame rate", 680 - TextWidth(ItemFace, "Show frame rate"), 412);
-  Text(img, TFace{"DejaVu Sans", false, 12}, "Without vertical sync the game cannot be minimised.", 440, 464, InkDim);
+  Text(img, TFace{"DejaVu Sans", false, 12}, "Without vertical sync the game cannot be minimised.", 440, 464,
+       InkDim);
   SpotPlate(img, {37, 550, 333, 577}, "BACK TO MAIN MENU", Ember);
   return img;
 }
@@ -204,11 +218,12 @@ TImage BestScoreScreen() {
   // A light plate under the score, written at (245, 213) in Verdana 25 by the game.
   TDraft d(300, 58, 0, 2);
   d.Plate(Chamfer(0, 0, 300, 58, 8), Rgb(170, 124, 72), Rgb(90, 60, 34), 2.4f, 2.0f, 0.6f);
-  d.R.Plate(d.Map(Chamfer(5, 5, 295, 53, 6)), Linear({0, 10}, Rgb(250, 247, 234), {0, 106}, Rgb(236, 230, 208)), 1.2f * 2,
-            1.2f * 2, 0.2f);
+  d.R.Plate(d.Map(Chamfer(5, 5, 295, 53, 6)),
+            Linear({0, 10}, Rgb(250, 247, 234), {0, 106}, Rgb(236, 230, 208)), 1.2f * 2, 1.2f * 2, 0.2f);
   Blit(img, d.Finish(1, 0.74f, 0.42f, 0.5f), 230 + Shift, 204);
   SpotPlate(img, {230, 265, 505, 300}, "SEND TO THE ONLINE TABLE", Ember);
-  Text(img, TFace{"DejaVu Sans", false, 12}, "Sending closes the game and starts the score uploader.", 230, 308, InkDim);
+  Text(img, TFace{"DejaVu Sans", false, 12}, "Sending closes the game and starts the score uploader.", 230,
+       308, InkDim);
   SpotPlate(img, {20, 547, 309, 571}, "BACK TO MAIN MENU", Ember);
   return img;
 }
@@ -219,10 +234,14 @@ TImage InfoScreen() {
   Backing(img, 24, 78, 432, 530);
   Text(img, BodyBold, "THE STORY", 44, 90, Gold);
   const std::string story =
-      "You are a captain of a one ship from the vorkhan fleet. Your house guiled the federation and other vorkhans. "
-      "You are the only survival from squadron, which was sended to ambush the federation fleet. Now you must face "
-      "against superiority of federation ships. Cardassians, whose are in this area, have promised us to help you "
-      "with resupply, so do not shoot on them! Use your shields for protection, cloak for sneak attack and weapons "
+      "You are a captain of a one ship from the vorkhan fleet. Your house guiled the federation and other "
+      "vorkhans. "
+      "You are the only survival from squadron, which was sended to ambush the federation fleet. Now you "
+      "must face "
+      "against superiority of federation ships. Cardassians, whose are in this area, have promised us to "
+      "help you "
+      "with resupply, so do not shoot on them! Use your shields for protection, cloak for sneak attack and "
+      "weapons "
       "to destroy as much enemy ships as is possible, the victory of your house depends on you...\n"
       "Win or die with honor!!!";
   int y = 116;
@@ -234,7 +253,8 @@ TImage InfoScreen() {
   Text(img, BodyBold, "SUPPLIES", 44, y, Gold);
   y += 24;
   const std::string supply =
-      "Press R when the Cardassian supply ship waits near the top of the screen and type the distance to it in "
+      "Press R when the Cardassian supply ship waits near the top of the screen and type the distance to it "
+      "in "
       "squares of the grid (40 pixels). A close estimate brings new hull, shields and torpedoes.";
   for (const std::string& line : WrapWords(BodyFace, supply, 368)) {
     Text(img, BodyFace, line, 44, y);
@@ -242,11 +262,14 @@ TImage InfoScreen() {
   }
   Backing(img, 452, 78, 786, 360);
   Text(img, BodyBold, "CONTROLS", 472, 90, Gold);
-  const std::pair<const char*, const char*> keys[] = {
-      {"Move ship", "arrows (A, S, D, W)"}, {"Fire phaser", "left mouse button"}, {"Photon torpedo", "T, type the angle"},
-      {"Cloak", "C"},
-      {"Shields", "right mouse (H)"},     {"Transport", "R"},
-      {"Game menu", "Esc (M)"},           {"Warp", "the WARP button"}};
+  const std::pair<const char*, const char*> keys[] = {{"Move ship", "arrows (A, S, D, W)"},
+                                                      {"Fire phaser", "left mouse button"},
+                                                      {"Photon torpedo", "T, type the angle"},
+                                                      {"Cloak", "C"},
+                                                      {"Shields", "right mouse (H)"},
+                                                      {"Transport", "R"},
+                                                      {"Game menu", "Esc (M)"},
+                                                      {"Warp", "the WARP button"}};
   y = 120;
   for (const auto& [what, key] : keys) {
     Text(img, BodyFace, what, 472, y, InkDim);
@@ -280,8 +303,8 @@ TImage NewGameScreen() {
   Text(img, BodyBold, "Hull 2040   Speed 25   Torpedoes 30", 408, 244, InkDim);
   Backing(img, 24, 284, 772, 478);
   Blit(img, light, 640 + Shift, 300);
-  Text(img, TFace{"DejaVu Sans", true, 20}, "LIGHT WARSHIP", 598 - TextWidth(TFace{"DejaVu Sans", true, 20}, "LIGHT WARSHIP"), 298,
-       Gold);
+  Text(img, TFace{"DejaVu Sans", true, 20}, "LIGHT WARSHIP",
+       598 - TextWidth(TFace{"DejaVu Sans", true, 20}, "LIGHT WARSHIP"), 298, Gold);
   const char* lines[] = {"A fast raider: one phaser from the bow,", "fifteen torpedoes and the speed to slip",
                          "between the enemy's shots."};
   int y = 332;
@@ -302,7 +325,8 @@ TImage Highlight(bool pointsLeft) {
   for (int k = 0; k < 3; ++k) {
     const float bx = pointsLeft ? 10.0f + k * 24 : 74.0f - k * 24;
     const float dir = pointsLeft ? 1.0f : -1.0f;
-    const TPoly chevron = {{bx, 12}, {bx + dir * 13, 2.5f}, {bx + dir * 19, 2.5f}, {bx + dir * 6, 12}, {bx + dir * 19, 21.5f}, {bx + dir * 13, 21.5f}};
+    const TPoly chevron = {{bx, 12},           {bx + dir * 13, 2.5f},  {bx + dir * 19, 2.5f},
+                           {bx + dir * 6, 12}, {bx + dir * 19, 21.5f}, {bx + dir * 13, 21.5f}};
     const float k0 = 1.0f - k * 0.25f;
     TImage glow(84, 24);
     FillPolygon(glow, chevron, Solid(Rgb(255, 80, 30)));
@@ -316,7 +340,8 @@ TImage Highlight(bool pointsLeft) {
       }
       return o;
     }();
-    FillPolygon(s, chevron, Linear({0, 3}, Fade(Rgb(255, 244, 210), k0), {0, 21}, Fade(Rgb(255, 110, 40), k0)));
+    FillPolygon(s, chevron,
+                Linear({0, 3}, Fade(Rgb(255, 244, 210), k0), {0, 21}, Fade(Rgb(255, 110, 40), k0)));
   }
   return s;
 }
@@ -326,8 +351,8 @@ TImage CheckBox(bool on) {
   d.Plate(Chamfer(0, 0, 33, 29, 5), Rgb(160, 116, 66), Rgb(70, 48, 28), 2.0f, 1.6f, 0.7f);
   d.Plate(Chamfer(4, 4, 29, 25, 3), Rgb(14, 12, 16), Rgb(30, 26, 30), -1.5f, 1.2f, 0.3f);
   if (on) {
-    d.Plate({{8, 14}, {12, 10.5f}, {15, 14}, {23, 5.5f}, {27, 9}, {15, 22}}, Rgb(255, 140, 80), Rgb(220, 40, 20), 2.0f, 1.2f,
-            0.9f);
+    d.Plate({{8, 14}, {12, 10.5f}, {15, 14}, {23, 5.5f}, {27, 9}, {15, 22}}, Rgb(255, 140, 80),
+            Rgb(220, 40, 20), 2.0f, 1.2f, 0.9f);
     d.Lamp({16, 14}, 7, Rgb(255, 70, 30), 0.35f);
   }
   return d.Finish();
@@ -346,7 +371,8 @@ std::vector<TBuilt> MenuPictures() {
   out.Put(menu::CheckOn, StoreKeyed("CheckOn", CheckBox(true)));
   // The backgrounds are independent of each other: drawn side by side.
   auto screen = [&out](int32_t index, const char* name, TImage (*draw)()) {
-    return std::async(std::launch::async, [&out, index, name, draw] { out.Put(index, StoreJpeg(name, draw())); });
+    return std::async(std::launch::async,
+                      [&out, index, name, draw] { out.Put(index, StoreJpeg(name, draw())); });
   };
   std::future<void> screens[] = {
       screen(menu::MainScreen, "MainScreen", MainScreen),

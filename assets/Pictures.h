@@ -25,11 +25,13 @@ struct TBuilt {
 template <class T>
 class TCatalogued {
  public:
-  TCatalogued(std::string archive, int32_t count) : Archive(std::move(archive)), Items(size_t(count)), Filled(size_t(count)) {}
+  TCatalogued(std::string archive, int32_t count)
+      : Archive(std::move(archive)), Items(size_t(count)), Filled(size_t(count)) {}
 
   void Put(int32_t index, T item) {
     if (index < 0 || size_t(index) >= Items.size() || Filled[size_t(index)])
-      throw std::logic_error(Archive + ": item " + std::to_string(index) + " put twice or outside the catalogue");
+      throw std::logic_error(Archive + ": item " + std::to_string(index) +
+                             " put twice or outside the catalogue");
     Items[size_t(index)] = std::move(item);
     Filled[size_t(index)] = 1;
   }
@@ -37,7 +39,8 @@ class TCatalogued {
   // The items in index order; every index must have been put.
   [[nodiscard]] std::vector<T> Take() {
     for (size_t i = 0; i < Items.size(); ++i)
-      if (!Filled[i]) throw std::logic_error(Archive + ": item " + std::to_string(i) + " of the catalogue is missing");
+      if (!Filled[i])
+        throw std::logic_error(Archive + ": item " + std::to_string(i) + " of the catalogue is missing");
     return std::move(Items);
   }
 
@@ -48,9 +51,11 @@ class TCatalogued {
 };
 
 // A keyed sprite (24-bit BMP, magenta key) with patterns of the given size (0: one pattern).
-[[nodiscard]] TBuilt StoreKeyed(const std::string& name, const TImage& img, int patternW = 0, int patternH = 0);
+[[nodiscard]] TBuilt StoreKeyed(const std::string& name, const TImage& img, int patternW = 0,
+                                int patternH = 0);
 // An opaque picture (24-bit BMP), composited over black.
-[[nodiscard]] TBuilt StoreOpaque(const std::string& name, const TImage& img, int patternW = 0, int patternH = 0);
+[[nodiscard]] TBuilt StoreOpaque(const std::string& name, const TImage& img, int patternW = 0,
+                                 int patternH = 0);
 // An opaque picture stored as JPEG (the menu backgrounds).
 [[nodiscard]] TBuilt StoreJpeg(const std::string& name, const TImage& img);
 
@@ -82,7 +87,7 @@ void PanelPictures(TCatalogued<TBuilt>& out);
 
 // A review sheet of pictures labelled with their indexes (from firstIndex), as a PNG file's bytes.
 [[nodiscard]] std::vector<uint8_t> ContactSheet(const std::vector<TBuilt>& pictures, int columns, float scale,
-                                            int firstIndex = 0);
+                                                int firstIndex = 0);
 
 // Review scenes drawn by the platform's picture list: a game in progress, and the torpedo prompt.
 [[nodiscard]] std::vector<uint8_t> PlayScene(const std::vector<uint8_t>& playArchive);

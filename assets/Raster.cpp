@@ -7,7 +7,9 @@ namespace art {
 
 TRgba Rgb(int r, int g, int b, float a) { return {r / 255.0f * a, g / 255.0f * a, b / 255.0f * a, a}; }
 
-TRgba Hex(uint32_t rgb, float a) { return Rgb(int((rgb >> 16) & 255), int((rgb >> 8) & 255), int(rgb & 255), a); }
+TRgba Hex(uint32_t rgb, float a) {
+  return Rgb(int((rgb >> 16) & 255), int((rgb >> 8) & 255), int(rgb & 255), a);
+}
 
 TRgba Mix(const TRgba& a, const TRgba& b, float t) {
   return {a.R + (b.R - a.R) * t, a.G + (b.G - a.G) * t, a.B + (b.B - a.B) * t, a.A + (b.A - a.A) * t};
@@ -70,7 +72,8 @@ void Rasterize(int w, int h, const TPoly& poly, const std::function<void(int, in
       for (size_t i = 0; i < poly.size(); ++i) {
         const TVec& a = poly[i];
         const TVec& b = poly[(i + 1) % poly.size()];
-        if ((a.Y <= sy && sy < b.Y) || (b.Y <= sy && sy < a.Y)) xs.push_back(a.X + (sy - a.Y) * (b.X - a.X) / (b.Y - a.Y));
+        if ((a.Y <= sy && sy < b.Y) || (b.Y <= sy && sy < a.Y))
+          xs.push_back(a.X + (sy - a.Y) * (b.X - a.X) / (b.Y - a.Y));
       }
       std::sort(xs.begin(), xs.end());
       for (size_t i = 0; i + 1 < xs.size(); i += 2) {
@@ -202,7 +205,8 @@ TImage BlurPass(const TImage& img, const std::vector<float>& kern, bool alongX) 
     for (int x = 0; x < img.W; ++x) {
       TRgba s;
       for (int i = -r; i <= r; ++i) {
-        const TRgba& p = alongX ? img.At(std::clamp(x + i, 0, img.W - 1), y) : img.At(x, std::clamp(y + i, 0, img.H - 1));
+        const TRgba& p =
+            alongX ? img.At(std::clamp(x + i, 0, img.W - 1), y) : img.At(x, std::clamp(y + i, 0, img.H - 1));
         const float k = kern[size_t(i + r)];
         s = {s.R + p.R * k, s.G + p.G * k, s.B + p.B * k, s.A + p.A * k};
       }
@@ -326,7 +330,9 @@ TImage TRelief::Light(float ambient, float diffuse, float specular) const {
   hx /= hn;
   hy /= hn;
   hz /= hn;
-  auto h = [&](int x, int y) { return Height[size_t(std::clamp(y, 0, H - 1)) * size_t(W) + size_t(std::clamp(x, 0, W - 1))]; };
+  auto h = [&](int x, int y) {
+    return Height[size_t(std::clamp(y, 0, H - 1)) * size_t(W) + size_t(std::clamp(x, 0, W - 1))];
+  };
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) {
       const TRgba& a = Albedo.At(x, y);

@@ -105,10 +105,10 @@ class TRelief {
  public:
   TRelief(int w, int h);
   int W, H;
-  TImage Albedo;  // base colour, premultiplied by coverage
+  TImage Albedo;              // base colour, premultiplied by coverage
   std::vector<float> Height;  // pixels of height above the ground
-  std::vector<float> Gloss;  // 0 matte .. 1 polished metal
-  TImage Emit;  // light added after shading (lamps, glows)
+  std::vector<float> Gloss;   // 0 matte .. 1 polished metal
+  TImage Emit;                // light added after shading (lamps, glows)
 
   // Paints a raised shape: colour by paint, height rising by `height` over `bevel` pixels from the edge.
   void Plate(const TPoly& poly, const TPaint& paint, float height, float bevel, float gloss);

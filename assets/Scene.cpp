@@ -22,7 +22,8 @@ TRgb8 ToRgb(const TSurface& s) {
   return out;
 }
 
-void Write(TSurface& s, int x, int y, const std::string& text, const char* font, int size, bool bold, TColor color) {
+void Write(TSurface& s, int x, int y, const std::string& text, const char* font, int size, bool bold,
+           TColor color) {
   TCanvas c(s);
   c.Brush.Style = TBrushStyle::bsClear;
   c.Font.Name = font;
@@ -67,23 +68,37 @@ std::vector<uint8_t> PlayScene(const std::vector<uint8_t>& playArchive) {
   l[play::Explosion].DrawRotate(s, 640, 380, 72, 50, 5, 0, 0, 0);
   l[play::EnemyTorpedo].Draw(s, 620, 240, 0);
   l[play::EnemyTorpedo].Draw(s, 200, 240, 0);
-  l[play::PlayerTorpedo].DrawRotate(s, 300, 330, l[play::PlayerTorpedo].Width(), l[play::PlayerTorpedo].Height(), 0, 0.5, 0.5, 240);
-  l[play::PlayerTorpedo].DrawRotate(s, 455, 360, l[play::PlayerTorpedo].Width(), l[play::PlayerTorpedo].Height(), 0, 0.5, 0.5, 16);
+  l[play::PlayerTorpedo].DrawRotate(s, 300, 330, l[play::PlayerTorpedo].Width(),
+                                    l[play::PlayerTorpedo].Height(), 0, 0.5, 0.5, 240);
+  l[play::PlayerTorpedo].DrawRotate(s, 455, 360, l[play::PlayerTorpedo].Width(),
+                                    l[play::PlayerTorpedo].Height(), 0, 0.5, 0.5, 16);
   // The heavy ship with shields up fires both beams at the Akira; the Interpid burns down at it.
   const int px = 360, py = 430;
   BeamTo(l, s, play::PlayerPhaser, px + 5, py + l[play::HeavyShip].Height() / 2 - 20, 200, 180, 250);
-  BeamTo(l, s, play::PlayerPhaser, px + l[play::HeavyShip].Width() - 5, py + l[play::HeavyShip].Height() / 2 - 20, 200, 180, 250);
-  BeamTo(l, s, play::InterpidBeam, 440 + l[play::Interpid].Width() / 2.0f, 24 + l[play::Interpid].Height() / 2.0f, px + 40, py + 44, 255);
+  BeamTo(l, s, play::PlayerPhaser, px + l[play::HeavyShip].Width() - 5,
+         py + l[play::HeavyShip].Height() / 2 - 20, 200, 180, 250);
+  BeamTo(l, s, play::InterpidBeam, 440 + l[play::Interpid].Width() / 2.0f,
+         24 + l[play::Interpid].Height() / 2.0f, px + 40, py + 44, 255);
   l[play::HeavyShipShields].Draw(s, px, py, 0);
-  for (auto [i, x, y] : {std::tuple{play::HudPlate, 0, 0}, {play::HudCrest, 9, 0}, {play::TopRight, 680, 0},
-                         {play::RightRail, 791, 138}, {play::BottomPanel, 0, 535}, {play::HullFrame, 763, 148},
-                         {play::EnergyFrame, 30, 553}, {play::ShieldFrame, 30, 572}, {play::Emblem, 712, 10}})
+  for (auto [i, x, y] : {std::tuple{play::HudPlate, 0, 0},
+                         {play::HudCrest, 9, 0},
+                         {play::TopRight, 680, 0},
+                         {play::RightRail, 791, 138},
+                         {play::BottomPanel, 0, 535},
+                         {play::HullFrame, 763, 148},
+                         {play::EnergyFrame, 30, 553},
+                         {play::ShieldFrame, 30, 572},
+                         {play::Emblem, 712, 10}})
     l[i].Draw(s, x, y, 0);
   l[play::EnergyFill].StretchDraw(s, Rect(33, 556, 33 + 150, 565), 0);
   l[play::ShieldFill].StretchDraw(s, Rect(33, 575, 33 + 90, 584), 0);
   l[play::HullFill].StretchDraw(s, Rect(767, 523 - 260, 776, 523), 0);
-  for (auto [i, x, y] : {std::tuple{play::Torpedo, 425, 555}, {play::Transport, 610, 555}, {play::GameMenu, 689, 98},
-                         {play::CloakOff, 250, 548}, {play::ShieldsOn, 336, 548}, {play::WarpArmed, 264, 568}})
+  for (auto [i, x, y] : {std::tuple{play::Torpedo, 425, 555},
+                         {play::Transport, 610, 555},
+                         {play::GameMenu, 689, 98},
+                         {play::CloakOff, 250, 548},
+                         {play::ShieldsOn, 336, 548},
+                         {play::WarpArmed, 264, 568}})
     l[i].Draw(s, x, y, 0);
   Write(s, 10, 10, "Score: 12375", "Verdana", 8, false, 0x333972);
   Write(s, 10, 22, "Torpedos: 27", "Verdana", 8, false, 0x333972);
@@ -99,11 +114,17 @@ std::vector<uint8_t> BoxScene(const std::vector<uint8_t>& playArchive) {
   // The torpedo prompt as the game fills it, centred: lines 10 pixels apart, input at (470, 309).
   const int left = 400 - l[play::BoxSmall].Width() / 2, top = 300 - l[play::BoxSmall].Height() / 2;
   l[play::BoxSmall].Draw(s, left, top, 0);
-  const std::pair<const char*, bool> lines[] = {{"Fire photon torpedo:", true}, {"", false},
-                                                {"Photon torpedo is a mighty gun, ", false}, {"which is especially effective ", false},
-                                                {"against big ships.", false}, {"", false},
-                                                {"You have to input angle, in ", false}, {"which will be photon torpedo ", false},
-                                                {"fired.", false}, {"", false}, {"Type angle (in degrees):", true}};
+  const std::pair<const char*, bool> lines[] = {{"Fire photon torpedo:", true},
+                                                {"", false},
+                                                {"Photon torpedo is a mighty gun, ", false},
+                                                {"which is especially effective ", false},
+                                                {"against big ships.", false},
+                                                {"", false},
+                                                {"You have to input angle, in ", false},
+                                                {"which will be photon torpedo ", false},
+                                                {"fired.", false},
+                                                {"", false},
+                                                {"Type angle (in degrees):", true}};
   int y = top + 20;
   for (const auto& [text, bold] : lines) {
     Write(s, left + 20, y, text, "Courier New", 10, bold, 0x333300);

@@ -33,24 +33,28 @@ const TRgba Amber = Rgb(255, 180, 60);
 
 void HeavyHull(TDraft& d) {
   // Forward-swept wings that carry the two cannon pods.
-  d.Pair({{44, 46}, {64, 31}, {73, 26}, {77, 30}, {77, 45}, {70, 51}, {55, 67}, {46, 72}}, Bronze, BronzeDark, 1.6f, 1.6f,
-         0.45f);
+  d.Pair({{44, 46}, {64, 31}, {73, 26}, {77, 30}, {77, 45}, {70, 51}, {55, 67}, {46, 72}}, Bronze, BronzeDark,
+         1.6f, 1.6f, 0.45f);
   d.Paint({{52, 52}, {67, 38}, {70, 41}, {55, 56}}, Blood, 0.85f, true);
   d.Seam({48, 56}, {70, 36});
   d.Seam({50, 66}, {74, 44});
   d.Pair({{49, 69}, {70, 50}, {73, 52}, {52, 72}}, BronzeDark, BronzeDark, 0.8f, 0.6f, 0.4f);
-  d.Pair({{71, 22}, {75, 16}, {79, 22}, {79, 47}, {75, 52}, {71, 47}}, Gunmetal, BronzeDark, 3.0f, 1.2f, 0.7f);
+  d.Pair({{71, 22}, {75, 16}, {79, 22}, {79, 47}, {75, 52}, {71, 47}}, Gunmetal, BronzeDark, 3.0f, 1.2f,
+         0.7f);
   d.Pair(RectPoly(74, 12.5f, 76, 18), Rgb(40, 38, 40), Gunmetal, 3.6f, 0.6f, 0.8f);
   d.Seam({72, 34}, {78, 34});
   d.Seam({72, 40}, {78, 40});
   // Rear nacelles.
-  d.Pair({{44, 60}, {54, 58}, {58, 64}, {58, 82}, {54, 87}, {45, 84}}, BronzeDark, Gunmetal, 2.2f, 1.5f, 0.5f);
+  d.Pair({{44, 60}, {54, 58}, {58, 64}, {58, 82}, {54, 87}, {45, 84}}, BronzeDark, Gunmetal, 2.2f, 1.5f,
+         0.5f);
   for (float y : {68.0f, 72.0f, 76.0f}) d.Seam({47, y}, {56, y}, true, 0.5f, 0.7f);
   d.Pair(Ellipse(49.5f, 84.5f, 3.2f, 1.6f, 20), Rgb(30, 20, 16), Rgb(30, 20, 16), -0.6f, 0.5f, 0.3f);
   // Main hull: a long armoured wedge.
-  d.Plate(Symmetric({{40, 3}, {44, 6}, {47, 15}, {49, 29}, {50, 44}, {52, 56}, {51, 76}, {46, 85}, {40, 87}}, 40), BronzeHi,
-          Bronze, 3.2f, 2.2f, 0.55f);
-  d.Plate(Symmetric({{40, 9}, {42, 12}, {44, 27}, {45, 44}, {44, 62}, {40, 67}}, 40), Bronze, BronzeDark, 1.6f, 1.4f, 0.6f);
+  d.Plate(
+      Symmetric({{40, 3}, {44, 6}, {47, 15}, {49, 29}, {50, 44}, {52, 56}, {51, 76}, {46, 85}, {40, 87}}, 40),
+      BronzeHi, Bronze, 3.2f, 2.2f, 0.55f);
+  d.Plate(Symmetric({{40, 9}, {42, 12}, {44, 27}, {45, 44}, {44, 62}, {40, 67}}, 40), Bronze, BronzeDark,
+          1.6f, 1.4f, 0.6f);
   d.Paint(Symmetric({{40, 30}, {43, 32}, {43, 56}, {40, 58}}, 40), Blood, 0.7f);
   for (float y : {22.0f, 36.0f, 50.0f, 64.0f}) d.Seam({35, y}, {45, y}, false);
   d.Seam({47, 44}, {50, 78});
@@ -72,14 +76,16 @@ void LightHull(TDraft& d) {
   // Swept blades with gunmetal wing tips.
   d.Pair({{31, 24}, {48, 42}, {54, 50}, {54, 57}, {46, 56}, {32, 50}}, Bronze, BronzeDark, 1.5f, 1.4f, 0.45f);
   d.Paint({{35, 34}, {48, 46}, {47, 49}, {34, 38}}, Blood, 0.85f, true);
-  d.Pair({{50, 38}, {53, 35}, {56, 40}, {56, 58}, {53, 61}, {50, 57}}, Gunmetal, BronzeDark, 2.4f, 1.0f, 0.7f);
+  d.Pair({{50, 38}, {53, 35}, {56, 40}, {56, 58}, {53, 61}, {50, 57}}, Gunmetal, BronzeDark, 2.4f, 1.0f,
+         0.7f);
   d.Seam({33, 44}, {49, 52});
   // Twin engines.
   d.Pair({{30, 48}, {35, 48}, {37, 56}, {35, 63}, {30, 62}}, BronzeDark, Gunmetal, 2.0f, 1.2f, 0.5f);
   // Dagger hull.
-  d.Plate(Symmetric({{28, 1}, {31, 7}, {33, 19}, {34, 34}, {34, 49}, {32, 59}, {28, 62}}, 28), BronzeHi, Bronze, 3.0f, 1.9f,
-          0.55f);
-  d.Plate(Symmetric({{28, 8}, {30, 13}, {31, 30}, {30, 46}, {28, 51}}, 28), Bronze, BronzeDark, 1.4f, 1.2f, 0.6f);
+  d.Plate(Symmetric({{28, 1}, {31, 7}, {33, 19}, {34, 34}, {34, 49}, {32, 59}, {28, 62}}, 28), BronzeHi,
+          Bronze, 3.0f, 1.9f, 0.55f);
+  d.Plate(Symmetric({{28, 8}, {30, 13}, {31, 30}, {30, 46}, {28, 51}}, 28), Bronze, BronzeDark, 1.4f, 1.2f,
+          0.6f);
   d.Paint(Symmetric({{28, 30}, {30, 32}, {30, 44}, {28, 46}}, 28), Blood, 0.7f);
   for (float y : {26.0f, 38.0f, 50.0f}) d.Seam({24.5f, y}, {31.5f, y}, false);
   d.Plate(Ellipse(28, 17, 1.9f, 3.6f, 24), Rgb(70, 10, 8), Rgb(40, 6, 6), 0.9f, 0.8f, 1.0f);
@@ -149,7 +155,8 @@ TImage PlayerPattern(bool heavy, float bank, int zoom, int scale) {
 
 void Shuttle(TDraft& d) {
   d.Pair({{21, 13}, {26, 12}, {28, 16}, {28, 32}, {25, 35}, {21, 32}}, PaleMid, PaleDark, 2.0f, 1.2f, 0.6f);
-  d.Plate(Symmetric({{15, 2}, {19, 3}, {22, 8}, {23, 24}, {22, 32}, {15, 34}}, 15), Pale, PaleMid, 2.6f, 2.0f, 0.7f);
+  d.Plate(Symmetric({{15, 2}, {19, 3}, {22, 8}, {23, 24}, {22, 32}, {15, 34}}, 15), Pale, PaleMid, 2.6f, 2.0f,
+          0.7f);
   d.Plate(Symmetric({{15, 5}, {18, 7}, {20, 10}, {18, 12}, {15, 12}}, 15), Glass, Glass, 0.6f, 0.8f, 1.0f);
   d.Seam({9.5f, 20}, {20.5f, 20}, false);
   d.Seam({10, 27}, {20, 27}, false);
@@ -161,8 +168,10 @@ void Shuttle(TDraft& d) {
 
 void Defiant(TDraft& d) {
   d.Pair({{35, 20}, {43, 24}, {45, 30}, {45, 45}, {40, 49}, {35, 45}}, PaleMid, PaleDark, 2.2f, 1.4f, 0.6f);
-  d.Plate(Symmetric({{23, 1}, {30, 5}, {38, 17}, {42, 29}, {42, 40}, {36, 46}, {23, 48}}, 23), Pale, PaleMid, 3.0f, 2.6f, 0.7f);
-  d.Plate(Symmetric({{23, 7}, {28, 11}, {31, 25}, {30, 39}, {23, 42}}, 23), PaleMid, PaleDark, 1.4f, 1.6f, 0.7f);
+  d.Plate(Symmetric({{23, 1}, {30, 5}, {38, 17}, {42, 29}, {42, 40}, {36, 46}, {23, 48}}, 23), Pale, PaleMid,
+          3.0f, 2.6f, 0.7f);
+  d.Plate(Symmetric({{23, 7}, {28, 11}, {31, 25}, {30, 39}, {23, 42}}, 23), PaleMid, PaleDark, 1.4f, 1.6f,
+          0.7f);
   d.Plate(Ellipse(23, 12, 2.4f, 2.0f, 24), Glass, Glass, 0.6f, 0.6f, 1.0f);
   d.Seam({30, 16}, {40, 32});
   d.Seam({17, 30}, {29, 30}, false);
@@ -174,7 +183,8 @@ void Defiant(TDraft& d) {
 
 void Akira(TDraft& d) {
   d.Pair({{49, 26}, {56, 28}, {59, 34}, {59, 54}, {55, 60}, {50, 56}}, PaleMid, PaleDark, 2.2f, 1.4f, 0.6f);
-  d.Plate(Symmetric({{32, 30}, {40, 31}, {45, 48}, {41, 58}, {32, 61}}, 32), PaleMid, PaleDark, 2.2f, 1.8f, 0.6f);
+  d.Plate(Symmetric({{32, 30}, {40, 31}, {45, 48}, {41, 58}, {32, 61}}, 32), PaleMid, PaleDark, 2.2f, 1.8f,
+          0.6f);
   d.Plate(Ellipse(32, 21, 27, 18, 96), Pale, PaleMid, 2.8f, 3.2f, 0.75f);
   d.Plate(Ellipse(32, 19, 12, 8, 64), Pale, PaleMid, 1.4f, 2.4f, 0.75f);
   d.Plate(RectPoly(24, 34, 40, 45), PaleMid, PaleDark, 3.4f, 1.2f, 0.6f);
@@ -191,8 +201,10 @@ void Akira(TDraft& d) {
 void Interpid(TDraft& d) {
   d.Pair({{29, 44}, {38, 42}, {40, 49}, {31, 54}}, PaleMid, PaleDark, 1.6f, 1.0f, 0.6f);
   d.Pair({{36, 42}, {41, 37}, {45, 40}, {47, 66}, {44, 71}, {40, 67}}, PaleMid, PaleDark, 2.4f, 1.4f, 0.65f);
-  d.Plate(Symmetric({{25, 26}, {30, 29}, {31, 55}, {28, 66}, {25, 68}}, 25), PaleMid, PaleDark, 2.4f, 1.8f, 0.6f);
-  d.Plate(Symmetric({{25, 2}, {33, 4}, {41, 11}, {43, 20}, {38, 30}, {25, 34}}, 25), Pale, PaleMid, 2.8f, 3.0f, 0.75f);
+  d.Plate(Symmetric({{25, 26}, {30, 29}, {31, 55}, {28, 66}, {25, 68}}, 25), PaleMid, PaleDark, 2.4f, 1.8f,
+          0.6f);
+  d.Plate(Symmetric({{25, 2}, {33, 4}, {41, 11}, {43, 20}, {38, 30}, {25, 34}}, 25), Pale, PaleMid, 2.8f,
+          3.0f, 0.75f);
   d.Plate(Ellipse(25, 15, 8, 6, 48), Pale, PaleMid, 1.2f, 2.0f, 0.75f);
   d.Plate(Ellipse(25, 14, 2.4f, 1.8f, 24), Glass, Glass, 0.4f, 0.5f, 1.0f);
   d.Seam({9, 18}, {41, 18}, false);
@@ -210,9 +222,10 @@ void Supply(TDraft& d, int blink) {
   d.Pair(Chamfer(54, 5, 68, 51, 5), Ochre, Rgb(132, 98, 40), 2.6f, 2.6f, 0.45f);
   for (float y : {17.0f, 28.0f, 39.0f}) d.Seam({55, y}, {67, y}, true, 0.7f, 0.9f);
   d.Paint(RectPoly(59.5f, 7, 62.5f, 49), Olive, 0.7f, true);
-  d.Plate(Symmetric({{36, 1}, {42, 2}, {47, 8}, {50, 18}, {50, 40}, {46, 50}, {40, 55}, {36, 55}}, 36), Olive, OliveDark, 3.0f,
-          2.6f, 0.5f);
-  d.Plate(Symmetric({{36, 8}, {40, 10}, {43, 20}, {43, 42}, {39, 47}, {36, 48}}, 36), Rgb(136, 138, 74), Olive, 1.6f, 1.8f, 0.5f);
+  d.Plate(Symmetric({{36, 1}, {42, 2}, {47, 8}, {50, 18}, {50, 40}, {46, 50}, {40, 55}, {36, 55}}, 36), Olive,
+          OliveDark, 3.0f, 2.6f, 0.5f);
+  d.Plate(Symmetric({{36, 8}, {40, 10}, {43, 20}, {43, 42}, {39, 47}, {36, 48}}, 36), Rgb(136, 138, 74),
+          Olive, 1.6f, 1.8f, 0.5f);
   d.Paint(Symmetric({{36, 22}, {41, 23}, {41, 36}, {36, 37}}, 36), Ochre, 0.6f);
   d.Plate(Ellipse(36, 11, 3.4f, 2.4f, 24), Rgb(60, 40, 10), Rgb(40, 28, 8), 0.5f, 0.6f, 1.0f);
   for (float y : {20.0f, 38.0f}) d.Seam({31, y}, {41, y}, false);
@@ -252,11 +265,21 @@ TImage OtherShip(int index) {
     const float bank = index == play::SupplyShip ? 0.0f : float(p - 1);
     TDraft d(s.W, s.H, bank, 3, true);
     switch (index) {
-      case play::Shuttle: Shuttle(d); break;
-      case play::Defiant: Defiant(d); break;
-      case play::Akira: Akira(d); break;
-      case play::Interpid: Interpid(d); break;
-      default: Supply(d, p); break;
+      case play::Shuttle:
+        Shuttle(d);
+        break;
+      case play::Defiant:
+        Defiant(d);
+        break;
+      case play::Akira:
+        Akira(d);
+        break;
+      case play::Interpid:
+        Interpid(d);
+        break;
+      default:
+        Supply(d, p);
+        break;
     }
     patterns.push_back(d.Finish());
   }

@@ -48,7 +48,8 @@ TBuilt StoreJpeg(const std::string& name, const TImage& img) {
   return b;
 }
 
-std::vector<uint8_t> ContactSheet(const std::vector<TBuilt>& pictures, int columns, float scale, int firstIndex) {
+std::vector<uint8_t> ContactSheet(const std::vector<TBuilt>& pictures, int columns, float scale,
+                                  int firstIndex) {
   // Cells sized to the largest picture of each row; keyed pixels shown as a dark checker.
   const int pad = 8, labelH = 16;
   std::vector<int> rowH, colW(size_t(columns), 0);
@@ -71,13 +72,16 @@ std::vector<uint8_t> ContactSheet(const std::vector<TBuilt>& pictures, int colum
       if (i >= pictures.size()) break;
       const TBuilt& b = pictures[i];
       const TFace face{"DejaVu Sans", true, 11};
-      PaintMask(labels, RenderText(face, std::to_string(int(i) + firstIndex) + " " + b.Record.Name), x, y, Solid(Rgb(255, 255, 255)));
+      PaintMask(labels, RenderText(face, std::to_string(int(i) + firstIndex) + " " + b.Record.Name), x, y,
+                Solid(Rgb(255, 255, 255)));
       const int w = int(b.Pixels.W * scale), h = int(b.Pixels.H * scale);
       const uint32_t key = b.Record.TransparentColor;
       for (int j = 0; j < h; ++j)
         for (int k = 0; k < w; ++k) {
           uint8_t p[3];
-          std::copy_n(b.Pixels.At(std::min(b.Pixels.W - 1, int(k / scale)), std::min(b.Pixels.H - 1, int(j / scale))), 3, p);
+          std::copy_n(
+              b.Pixels.At(std::min(b.Pixels.W - 1, int(k / scale)), std::min(b.Pixels.H - 1, int(j / scale))),
+              3, p);
           const uint32_t rgb = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
           if (b.Record.Transparent && SameIn565(rgb, ToColorRef(key))) {
             const uint8_t v = ((k / 6 + j / 6) & 1) ? 26 : 14;
@@ -90,7 +94,8 @@ std::vector<uint8_t> ContactSheet(const std::vector<TBuilt>& pictures, int colum
       // Pattern boundaries as thin marks under the picture.
       if (b.Record.PatternWidth > 0)
         for (int px = 0; px < w; ++px)
-          if (int(px / scale) % b.Record.PatternWidth == 0 && y + labelH + h < H) std::fill_n(sheet.At(x + px, y + labelH + h), 3, 200);
+          if (int(px / scale) % b.Record.PatternWidth == 0 && y + labelH + h < H)
+            std::fill_n(sheet.At(x + px, y + labelH + h), 3, 200);
       x += colW[size_t(c)] + pad;
     }
     y += rowH[r] + pad;

@@ -83,7 +83,8 @@ TMask RenderText(const TFace& face, const std::string& text) {
   m.H = c->h;
   m.A.resize(size_t(m.W) * size_t(m.H));
   for (int y = 0; y < m.H; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(c->pixels) + y * c->pitch);
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(c->pixels) + y * c->pitch);
     for (int x = 0; x < m.W; ++x) m.A[size_t(y) * size_t(m.W) + size_t(x)] = float(row[x] >> 24) / 255.0f;
   }
   return m;

@@ -32,7 +32,8 @@ std::string CursorSource(const std::vector<uint8_t>& bytes) {
   for (size_t i = 0; i < bytes.size(); ++i) s << (i % 24 == 0 ? "\n    " : " ") << unsigned(bytes[i]) << ",";
   s << "\n};\n}  // namespace\n\n"
        "const std::vector<uint8_t>& CursorPicturesArchive() {\n"
-       "  static const std::vector<uint8_t> archive(std::begin(Bytes), std::end(Bytes));\n  return archive;\n}\n";
+       "  static const std::vector<uint8_t> archive(std::begin(Bytes), std::end(Bytes));\n  return "
+       "archive;\n}\n";
   return s.str();
 }
 
@@ -41,9 +42,12 @@ std::string CursorSource(const std::vector<uint8_t>& bytes) {
 int main(int argc, char** argv) {
   std::string data, cursor, sheets;
   for (int i = 1; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--data")) data = argv[i + 1];
-    else if (!std::strcmp(argv[i], "--cursor-source")) cursor = argv[i + 1];
-    else if (!std::strcmp(argv[i], "--contact-sheets")) sheets = argv[i + 1];
+    if (!std::strcmp(argv[i], "--data"))
+      data = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--cursor-source"))
+      cursor = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--contact-sheets"))
+      sheets = argv[i + 1];
     else {
       std::fprintf(stderr, "assetbuilder: unknown option %s\n", argv[i]);
       return 2;
@@ -70,18 +74,25 @@ int main(int argc, char** argv) {
     if (!sheets.empty()) {
       UseTtfGlyphs();  // the scenes write their texts through the canvas
       // Pictures first .. before-last of a list, labelled with their indexes.
-      auto sheet = [](const std::vector<art::TBuilt>& list, int32_t first, int32_t last, int columns, float scale) {
+      auto sheet = [](const std::vector<art::TBuilt>& list, int32_t first, int32_t last, int columns,
+                      float scale) {
         return art::ContactSheet({list.begin() + first, list.begin() + last}, columns, scale, first);
       };
-      art::WriteFile(sheets + "/play-ships.png", sheet(playPictures, play::HeavyShip, play::PlayerPhaser, 3, 3.0f));
-      art::WriteFile(sheets + "/play-effects.png", sheet(playPictures, play::PlayerPhaser, play::CloakOn, 6, 3.0f));
-      art::WriteFile(sheets + "/play-buttons.png", sheet(playPictures, play::CloakOn, play::BoxSmall, 4, 2.0f));
+      art::WriteFile(sheets + "/play-ships.png",
+                     sheet(playPictures, play::HeavyShip, play::PlayerPhaser, 3, 3.0f));
+      art::WriteFile(sheets + "/play-effects.png",
+                     sheet(playPictures, play::PlayerPhaser, play::CloakOn, 6, 3.0f));
+      art::WriteFile(sheets + "/play-buttons.png",
+                     sheet(playPictures, play::CloakOn, play::BoxSmall, 4, 2.0f));
       art::WriteFile(sheets + "/play-panel.png", sheet(playPictures, play::BoxSmall, play::Count, 6, 1.0f));
-      art::WriteFile(sheets + "/menu-small.png", sheet(menuPictures, menu::HighlightNewGame, menu::MainScreen, 7, 3.0f));
+      art::WriteFile(sheets + "/menu-small.png",
+                     sheet(menuPictures, menu::HighlightNewGame, menu::MainScreen, 7, 3.0f));
       for (size_t i = menu::MainScreen; i < menuPictures.size(); ++i)
-        art::WriteFile(sheets + "/menu-" + std::to_string(i) + ".png", art::ContactSheet({menuPictures[i]}, 1, 1.0f, int(i)));
+        art::WriteFile(sheets + "/menu-" + std::to_string(i) + ".png",
+                       art::ContactSheet({menuPictures[i]}, 1, 1.0f, int(i)));
       art::WriteFile(sheets + "/pointer.png", art::ContactSheet(pointerPictures, 2, 6.0f));
-      art::WriteFile(sheets + "/scene-play.png", art::PlayScene(archive::WritePictures(Records(playPictures))));
+      art::WriteFile(sheets + "/scene-play.png",
+                     art::PlayScene(archive::WritePictures(Records(playPictures))));
       art::WriteFile(sheets + "/scene-box.png", art::BoxScene(archive::WritePictures(Records(playPictures))));
       ClearTextCache();
     }

@@ -55,7 +55,8 @@ TSurface Background() {
 TSurface Gradient(int32_t w, int32_t h) {
   TSurface s(w, h);
   for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x) s.At(x, y) = ColorToPixel(RGB(uint8_t(40 + 20 * x), uint8_t(100 + 10 * y), 30));
+    for (int32_t x = 0; x < w; ++x)
+      s.At(x, y) = ColorToPixel(RGB(uint8_t(40 + 20 * x), uint8_t(100 + 10 * y), 30));
   return s;
 }
 
@@ -80,7 +81,8 @@ void BM_Fill_Ours(benchmark::State& state) {
 
 void BM_Fill_Sdl(benchmark::State& state) {
   auto screen = SdlScreen();
-  const Uint32 c = SDL_MapRGB(screen->format, GetRValue(FillColor), GetGValue(FillColor), GetBValue(FillColor));
+  const Uint32 c =
+      SDL_MapRGB(screen->format, GetRValue(FillColor), GetGValue(FillColor), GetBValue(FillColor));
   floor_bench::TFloorClock clock(state);
   for (auto _ : state) {
     SDL_FillRect(screen.get(), nullptr, c);

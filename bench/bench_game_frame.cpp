@@ -51,7 +51,8 @@ bool StartBusyGame(std::vector<TPlaced>& placed) {
   NewGame();
   if (GameMode != 0) return false;
   WelcomePending = Sector2Pending = Sector1ClearedPending = GameCompletedPending = 0;
-  ShuttleIntroPending = DefiantIntroPending = AkiraIntroPending = SupplyIntroPending = InterpidIntroPending = 0;
+  ShuttleIntroPending = DefiantIntroPending = AkiraIntroPending = SupplyIntroPending = InterpidIntroPending =
+      0;
   Player->SetWarp(false, false);
   Player->X = 380;
   Player->Y = 540 - Player->Height;
@@ -121,7 +122,8 @@ void BM_BusyGameFrame(benchmark::State& state) {
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     Application().ProcessMessages();
-    micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    micros.push_back(
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
   }
   std::nth_element(micros.begin(), micros.begin() + ptrdiff_t(micros.size() / 2), micros.end());
   state.counters["median_ms"] = micros[micros.size() / 2] / 1000.0;

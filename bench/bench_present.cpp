@@ -46,7 +46,8 @@ void BM_PresentWholeFrame_Ours(benchmark::State& state) {
   size_t n = 0;
   floor_bench::TFloorClock clock(state);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(scaler.Update(frames[n++ & 1], reinterpret_cast<uint8_t*>(screen.data()), SW * 4));
+    benchmark::DoNotOptimize(
+        scaler.Update(frames[n++ & 1], reinterpret_cast<uint8_t*>(screen.data()), SW * 4));
     benchmark::ClobberMemory();
   }
   clock.Report();
@@ -93,7 +94,9 @@ void BM_PresentGameFrame_Ours(benchmark::State& state) {
   for (auto _ : state) {
     back.Fill(RGB(0, 0, 0));
     back.FillRect(Rect(300 + step % 40, 480, 380 + step % 40, 568), RGB(200, 120, 40));
-    for (int32_t i = 0; i < 12; ++i) back.FillRect(Rect(i * 61, (i * 97 + step) % H, i * 61 + 2, (i * 97 + step) % H + 2), RGB(255, 255, 255));
+    for (int32_t i = 0; i < 12; ++i)
+      back.FillRect(Rect(i * 61, (i * 97 + step) % H, i * 61 + 2, (i * 97 + step) % H + 2),
+                    RGB(255, 255, 255));
     ++step;
     benchmark::DoNotOptimize(scaler.Update(back, reinterpret_cast<uint8_t*>(screen.data()), SW * 4));
     back.ForgetChanges();  // as the drawing surface does once a frame is shown

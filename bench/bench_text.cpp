@@ -81,8 +81,8 @@ int main(int argc, char** argv) {
   const auto cached = reporter.Medians.find("BM_CanvasTextOutCached");
   const auto sdl = reporter.Medians.find("BM_SdlRenderBlendedAndBlit");
   if (cached != reporter.Medians.end() && sdl != reporter.Medians.end() && cached->second > 0)
-    std::printf("median cached TextOut %.3f us, SDL_ttf render + blit %.3f us, ratio %.2f\n", cached->second / 1000.0,
-                sdl->second / 1000.0, sdl->second / cached->second);
+    std::printf("median cached TextOut %.3f us, SDL_ttf render + blit %.3f us, ratio %.2f\n",
+                cached->second / 1000.0, sdl->second / 1000.0, sdl->second / cached->second);
   benchmark::Shutdown();
   return 0;
 }

@@ -68,7 +68,8 @@ void CheckGame(const uint8_t* data, size_t size) {
     if (BestScore != score || SoundOn != data[32] || MusicOn != data[33] || StereoOn != data[34] ||
         VSyncOn != data[35] || ShowFps != data[36])
       std::abort();
-  } else if (BestScore != 0 || SoundOn != 1 || MusicOn != 1 || StereoOn != 1 || VSyncOn != 1 || ShowFps != 0) {
+  } else if (BestScore != 0 || SoundOn != 1 || MusicOn != 1 || StereoOn != 1 || VSyncOn != 1 ||
+             ShowFps != 0) {
     std::abort();
   }
   // What is written back reads back the same.

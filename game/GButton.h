@@ -25,12 +25,12 @@ class TGButton {
   // When visible: Bounds := the drawn rectangle, then the picture's pattern 0 at (X, Y).
   virtual void Draw();
 
-  int32_t X = 0;  // left edge on the surface
-  int32_t Y = 0;  // top edge on the surface
-  int32_t Width = 0;  // one pattern's width, taken by SetImage
-  int32_t Height = 0;  // one pattern's height, taken by SetImage
-  bool Visible = true;  // drawn and hittable
-  TRect Bounds;  // where the button was last drawn while visible: the hit area
-  bool HasImage = false;  // a picture has been given
+  int32_t X = 0;                            // left edge on the surface
+  int32_t Y = 0;                            // top edge on the surface
+  int32_t Width = 0;                        // one pattern's width, taken by SetImage
+  int32_t Height = 0;                       // one pattern's height, taken by SetImage
+  bool Visible = true;                      // drawn and hittable
+  TRect Bounds;                             // where the button was last drawn while visible: the hit area
+  bool HasImage = false;                    // a picture has been given
   TPictureCollectionItem* Image = nullptr;  // not owned: an item of DXImageList1
 };

@@ -18,47 +18,47 @@ class TGButton;
 struct TSpriteClass;
 
 // --- unit variables, in declared order
-extern TPlayer* Player;  // the player's ship of the running game; owned by the sprite engine
+extern TPlayer* Player;          // the player's ship of the running game; owned by the sprite engine
 extern TBackground* Background;  // the star field of the running game; owned by the sprite engine
 // The Interpid present, valid only while SpecialShip is 0; owned by the sprite engine.
 extern TEnemyInterpid* CurrentInterpid;
 // The supply ship present, valid only while SpecialShip is 1; owned by the sprite engine.
 extern TFriendSupplyShip* CurrentSupplyShip;
-extern uint8_t Overlay;  // 0 nothing open, 1 GameBox open, 2 in-game menu open
+extern uint8_t Overlay;                       // 0 nothing open, 1 GameBox open, 2 in-game menu open
 extern std::unique_ptr<TMessageBox> GameBox;  // the open text box while Overlay is 1, else none
-extern uint8_t WelcomePending;  // the welcome text (distance 15) is still to be shown
-extern uint8_t Sector2Pending;  // the second-sector text (17015) is still to be shown
+extern uint8_t WelcomePending;                // the welcome text (distance 15) is still to be shown
+extern uint8_t Sector2Pending;                // the second-sector text (17015) is still to be shown
 extern uint8_t Sector1ClearedPending;  // the first-sector-cleared text (17000); 0 arms its warp-out wait
-extern uint8_t GameCompletedPending;  // the game-completed text (27700); 0 arms the end-of-game wait
-extern uint8_t BoxKind;  // kind of the open box: 0 torpedo prompt, 1 transport prompt, 2 information
+extern uint8_t GameCompletedPending;   // the game-completed text (27700); 0 arms the end-of-game wait
+extern uint8_t BoxKind;         // kind of the open box: 0 torpedo prompt, 1 transport prompt, 2 information
 extern std::string AnswerText;  // the answer typed in the box that closed last
-extern long double Distance;  // distance flown, compared with the schedule rows' Time
-extern int32_t StartFrames;  // unpaused schedule runs counted from the start, stopping at 11
-extern uint8_t ScrollHalted;  // non-zero: the distance does not grow
-extern int32_t NextSpawnRow;  // index of the next row of SpawnTable
+extern long double Distance;    // distance flown, compared with the schedule rows' Time
+extern int32_t StartFrames;     // unpaused schedule runs counted from the start, stopping at 11
+extern uint8_t ScrollHalted;    // non-zero: the distance does not grow
+extern int32_t NextSpawnRow;    // index of the next row of SpawnTable
 extern int32_t NextSpecialRow;  // index of the next row of SpecialTable
-extern uint8_t SpecialShip;  // 0 an Interpid present, 1 the supply ship present, 2 none
+extern uint8_t SpecialShip;     // 0 an Interpid present, 1 the supply ship present, 2 none
 // The ten buttons exist from CreateButtons to FreeButtons.
-extern std::unique_ptr<TGButton> TorpedoButton;  // panel: the torpedo prompt
-extern std::unique_ptr<TGButton> TransportButton;  // panel: the transport prompt
-extern std::unique_ptr<TGButton> GameMenuButton;  // top right: opens the in-game menu
-extern std::unique_ptr<TGButton> CloakButton;  // panel: cloak toggle
-extern std::unique_ptr<TGButton> ShieldsButton;  // panel: shields toggle
-extern std::unique_ptr<TGButton> WarpButton;  // panel: warp-out while armed
-extern std::unique_ptr<TGButton> MenuNewGameButton;  // in-game menu: new game
-extern std::unique_ptr<TGButton> MenuResumeButton;  // in-game menu: resume
+extern std::unique_ptr<TGButton> TorpedoButton;       // panel: the torpedo prompt
+extern std::unique_ptr<TGButton> TransportButton;     // panel: the transport prompt
+extern std::unique_ptr<TGButton> GameMenuButton;      // top right: opens the in-game menu
+extern std::unique_ptr<TGButton> CloakButton;         // panel: cloak toggle
+extern std::unique_ptr<TGButton> ShieldsButton;       // panel: shields toggle
+extern std::unique_ptr<TGButton> WarpButton;          // panel: warp-out while armed
+extern std::unique_ptr<TGButton> MenuNewGameButton;   // in-game menu: new game
+extern std::unique_ptr<TGButton> MenuResumeButton;    // in-game menu: resume
 extern std::unique_ptr<TGButton> MenuMainMenuButton;  // in-game menu: back to the main menu
-extern std::unique_ptr<TGButton> MenuExitButton;  // in-game menu: quit
-extern uint8_t CloakOn;  // the cloak toggle is on
-extern uint8_t ShieldsOn;  // the shields toggle is on
-extern uint8_t ArrivalDone;  // the ship has flown in and has been given control
-extern uint8_t WarpEnabled;  // the warp button is armed
-extern uint8_t Paused;  // non-zero: no sprite moves and the schedule stands still
-extern float EndTimer;  // seconds waited after the death or a warp-out; shared by the four waits
+extern std::unique_ptr<TGButton> MenuExitButton;      // in-game menu: quit
+extern uint8_t CloakOn;                               // the cloak toggle is on
+extern uint8_t ShieldsOn;                             // the shields toggle is on
+extern uint8_t ArrivalDone;                           // the ship has flown in and has been given control
+extern uint8_t WarpEnabled;                           // the warp button is armed
+extern uint8_t Paused;               // non-zero: no sprite moves and the schedule stands still
+extern float EndTimer;               // seconds waited after the death or a warp-out; shared by the four waits
 extern uint8_t ShuttleIntroPending;  // the shuttle introduction (300) is still to be shown
 extern uint8_t DefiantIntroPending;  // the Defiant introduction (950) is still to be shown
-extern uint8_t AkiraIntroPending;  // the Akira introduction (17350) is still to be shown
-extern uint8_t SupplyIntroPending;  // the supply-ship introduction (3850) is still to be shown
+extern uint8_t AkiraIntroPending;    // the Akira introduction (17350) is still to be shown
+extern uint8_t SupplyIntroPending;   // the supply-ship introduction (3850) is still to be shown
 extern uint8_t InterpidIntroPending;  // the Interpid introduction (4350) is still to be shown
 
 // --- lifecycle

@@ -64,8 +64,9 @@ void SetUnreadFileAside() {
   SettingsLeftAlone = aside.empty();
   std::string text = "Cannot read: \"Data\\Data.qvs\"!!! ";
   if (aside.empty()) {
-    text += "It is left as it is, and the best score and settings of this run, which start from the "
-            "defaults, are not saved.";
+    text +=
+        "It is left as it is, and the best score and settings of this run, which start from the "
+        "defaults, are not saved.";
   } else {
     text += "It is kept as \"";
     text += aside;
@@ -83,8 +84,7 @@ std::string StartupMessage(const std::exception& e) {
 
 }  // namespace
 
-TForm1::TForm1()
-    : DXSpriteEngine1(&DXDraw1.Surface()), DXWaveList1(&DXSound1), DXWaveList2(&DXSound1) {
+TForm1::TForm1() : DXSpriteEngine1(&DXDraw1.Surface()), DXWaveList1(&DXSound1), DXWaveList2(&DXSound1) {
   MouseTarget = &DXDraw1;
   SetCaption("Vorkhan Sarveth");
   OnCreate = [this] { FormCreate(); };
@@ -92,12 +92,16 @@ TForm1::TForm1()
   OnKeyPress = [this](char& key) { FormKeyPress(key); };
 
   DXDraw1.Display = TDXDrawDisplay{800, 600, 16};
-  DXDraw1.Options = {doAllowReboot, doWaitVBlank, doAllowPalette256, doCenter,    doFlip,
-                     doDirectX7Mode, doRetainedMode, doHardware, doSelectDriver};
+  DXDraw1.Options = {doAllowReboot,  doWaitVBlank,   doAllowPalette256, doCenter,      doFlip,
+                     doDirectX7Mode, doRetainedMode, doHardware,        doSelectDriver};
   DXDraw1.OnInitialize = [this] { DXDraw1Initialize(); };
   DXDraw1.OnFinalize = [this] { DXDraw1Finalize(); };
-  DXDraw1.OnMouseDown = [this](TMouseButton b, TShiftState s, int32_t x, int32_t y) { DXDraw1MouseDown(b, s, x, y); };
-  DXDraw1.OnMouseUp = [this](TMouseButton b, TShiftState s, int32_t x, int32_t y) { DXDraw1MouseUp(b, s, x, y); };
+  DXDraw1.OnMouseDown = [this](TMouseButton b, TShiftState s, int32_t x, int32_t y) {
+    DXDraw1MouseDown(b, s, x, y);
+  };
+  DXDraw1.OnMouseUp = [this](TMouseButton b, TShiftState s, int32_t x, int32_t y) {
+    DXDraw1MouseUp(b, s, x, y);
+  };
   DXDraw1.OnMouseMove = [this](TShiftState s, int32_t x, int32_t y) { DXDraw1MouseMove(s, x, y); };
 
   DXTimer1.Interval = 0;
@@ -137,7 +141,8 @@ void TForm1::FormCreate() {
   try {
     // Checked first, so that a missing pointer picture is one box now, not an error in every frame.
     if (DXImageList2.Count() < pointer::Count)
-      throw EArchiveError(FPointerError.empty() ? "The pointer pictures are missing from the program." : FPointerError);
+      throw EArchiveError(FPointerError.empty() ? "The pointer pictures are missing from the program."
+                                                : FPointerError);
     DXDraw1.Finalize();
     BorderNone = true;
     ShowCursor(false);
@@ -235,10 +240,17 @@ void TForm1::DXTimer1Timer(int32_t lagCount) {
   UpdateFrameTime();
   try {
     switch (GameMode) {
-      case 1: MenuFrame(); break;
-      case 0: GameFrame(lagCount); break;
-      case 2: BestScoreDialogFrame(); break;
-      default: break;
+      case 1:
+        MenuFrame();
+        break;
+      case 0:
+        GameFrame(lagCount);
+        break;
+      case 2:
+        BestScoreDialogFrame();
+        break;
+      default:
+        break;
     }
     DrawCursor();
   } catch (const std::exception& e) {
@@ -265,7 +277,8 @@ void TForm1::UpdateFrameTime() {
 
 void DrawCursor() {
   CursorPos = ScreenToClient(GetCursorPos());
-  const TPictureCollectionItem& picture = Form1->DXImageList2.Items(CursorHot != 0 ? pointer::CursorRed : pointer::Cursor);
+  const TPictureCollectionItem& picture =
+      Form1->DXImageList2.Items(CursorHot != 0 ? pointer::CursorRed : pointer::Cursor);
   picture.Draw(Form1->DXDraw1.Surface(), CursorPos.X - 16, CursorPos.Y - 16, 0);
 }
 

@@ -28,9 +28,9 @@ class TForm1 : public TDXForm {
   TDXSpriteEngine DXSpriteEngine1;
   TDXInput DXInput1;
   TDXSound DXSound1;
-  TDXWaveList DXWaveList1;  // the effects of "Data\Sound.dxw"
+  TDXWaveList DXWaveList1;    // the effects of "Data\Sound.dxw"
   TDXImageList DXImageList2;  // the two pointer pictures, built into the program
-  TDXWaveList DXWaveList2;  // the music of "Data\Music.dxw"
+  TDXWaveList DXWaveList2;    // the music of "Data\Music.dxw"
 
   // Event handlers.
   void FormCreate();
@@ -80,7 +80,7 @@ extern uint8_t StereoOn;
 extern uint8_t MusicOn;
 extern uint8_t VSyncOn;
 extern uint8_t ShowFps;
-extern uint8_t ShipChoice;  // 0 light ship, 1 heavy ship
+extern uint8_t ShipChoice;                         // 0 light ship, 1 heavy ship
 extern std::unique_ptr<TMessageBox> BestScoreBox;  // the "Best score" question while GameMode is 2
 extern uint8_t RunUploader;
 extern TTypedFile SettingsFile;

@@ -60,7 +60,9 @@ void DrawPicture(int32_t index, int32_t x, int32_t y) {
   Form1->DXImageList1.Items(index).Draw(Form1->DXDraw1.Surface(), x, y, 0);
 }
 
-void DrawCheck(bool on, const TRect& spot) { DrawPicture(on ? menu::CheckOn : menu::CheckOff, spot.Left, spot.Top); }
+void DrawCheck(bool on, const TRect& spot) {
+  DrawPicture(on ? menu::CheckOn : menu::CheckOff, spot.Left, spot.Top);
+}
 
 // Plays the effect, then changes the screen.
 void GoTo(uint8_t screen) {
@@ -79,8 +81,8 @@ void SwitchVSync() {
     reason = e.what();
   }
   VSyncOn ^= 1;
-  const std::string message = "Cannot switch the vertical sync " + std::string(VSyncOn != 0 ? "off" : "on") +
-                              ": " + reason;
+  const std::string message =
+      "Cannot switch the vertical sync " + std::string(VSyncOn != 0 ? "off" : "on") + ": " + reason;
   try {
     ApplyVSync(VSyncOn);
   } catch (const std::exception& e) {
@@ -163,12 +165,18 @@ void ShowMainMenu() {
 
 void MenuFrame() {
   switch (MenuScreen) {
-    case 0: return DrawMainScreen();
-    case 1: return DrawOptionsScreen();
-    case 2: return DrawInfoScreen();
-    case 3: return DrawNewGameScreen();
-    case 4: return DrawBestScoreScreen();
-    default: return;
+    case 0:
+      return DrawMainScreen();
+    case 1:
+      return DrawOptionsScreen();
+    case 2:
+      return DrawInfoScreen();
+    case 3:
+      return DrawNewGameScreen();
+    case 4:
+      return DrawBestScoreScreen();
+    default:
+      return;
   }
 }
 
@@ -216,13 +224,17 @@ void MenuMouseDown(TPoint p) {
         return;
       }
       return;
-    case 1: return OptionsMouseDown(p);
+    case 1:
+      return OptionsMouseDown(p);
     case 2:
       if (PtInRect(InfoBack, p)) GoTo(0);
       return;
-    case 3: return NewGameMouseDown(p);
-    case 4: return BestScoreMouseDown(p);
-    default: return;
+    case 3:
+      return NewGameMouseDown(p);
+    case 4:
+      return BestScoreMouseDown(p);
+    default:
+      return;
   }
 }
 

@@ -95,8 +95,12 @@ class TPlayer : public TImageSprite {
  private:
   [[nodiscard]] int32_t FullHull() const { return LightShip ? 1020 : 2040; }
   [[nodiscard]] int32_t PlainPicture() const { return LightShip ? play::LightShip : play::HeavyShip; }
-  [[nodiscard]] int32_t CloakedPicture() const { return LightShip ? play::LightShipCloaked : play::HeavyShipCloaked; }
-  [[nodiscard]] int32_t ShieldsPicture() const { return LightShip ? play::LightShipShields : play::HeavyShipShields; }
+  [[nodiscard]] int32_t CloakedPicture() const {
+    return LightShip ? play::LightShipCloaked : play::HeavyShipCloaked;
+  }
+  [[nodiscard]] int32_t ShieldsPicture() const {
+    return LightShip ? play::LightShipShields : play::HeavyShipShields;
+  }
 };
 
 // A photon torpedo of the player: flies straight at 120 pixels per second, hits live ships.

@@ -16,23 +16,23 @@ inline constexpr TColor BoxTextColor = 0x333300;
 
 // One line of text as cut by the word wrap (a trailing blank included); empty for a space line.
 struct TLine {
-  std::string Text;  // the characters of the line
+  std::string Text;   // the characters of the line
   bool Bold = false;  // drawn in bold
-  int32_t Size = 0;  // font size in points; also the line's height in the layout
-  TColor Color = 0;  // text colour
+  int32_t Size = 0;   // font size in points; also the line's height in the layout
+  TColor Color = 0;   // text colour
 };
 
 // The state of the one-line input.
 struct TEditLine {
-  int32_t X = 0;  // left edge of the input text, surface coordinates
-  int32_t Y = 0;  // top edge of the input text, surface coordinates
-  std::string Text;  // the characters typed so far
-  int32_t Size = 0;  // font size in points
-  TColor Color = 0;  // text colour
+  int32_t X = 0;         // left edge of the input text, surface coordinates
+  int32_t Y = 0;         // top edge of the input text, surface coordinates
+  std::string Text;      // the characters typed so far
+  int32_t Size = 0;      // font size in points
+  TColor Color = 0;      // text colour
   float CaretTimer = 0;  // caret phase: grows by 50 per second while the box is drawn
-  uint8_t Mode = 0;  // 0 lower-case letters, 1 digits; any other value accepts nothing
-  int32_t Length = 0;  // characters typed, 0 to 6
-  std::string Result;  // the answer handed to the owner
+  uint8_t Mode = 0;      // 0 lower-case letters, 1 digits; any other value accepts nothing
+  int32_t Length = 0;    // characters typed, 0 to 6
+  std::string Result;    // the answer handed to the owner
 };
 
 // The game's dialog box, drawn over the frame; its owner feeds it keys and presses and asks IsDone.
@@ -85,26 +85,26 @@ class TMessageBox {
   // The input's answer, empty for a box without input.
   [[nodiscard]] virtual std::string GetResult();
 
-  int32_t Left = 0;  // left edge on the surface
-  int32_t Top = 0;  // top edge on the surface
-  int32_t Width = 0;  // width of the background picture
-  int32_t Height = 0;  // height of the background picture
-  bool HasBackground = false;  // a background picture is set
+  int32_t Left = 0;                              // left edge on the surface
+  int32_t Top = 0;                               // top edge on the surface
+  int32_t Width = 0;                             // width of the background picture
+  int32_t Height = 0;                            // height of the background picture
+  bool HasBackground = false;                    // a background picture is set
   TPictureCollectionItem* Background = nullptr;  // not owned: an item of DXImageList1
-  bool Active = true;  // drawn and takes presses
-  bool Bold = false;  // style given to the lines added next
-  int32_t FontSize = 10;  // size given to the lines and input added next
-  TColor FontColor = 65280;  // colour given to the lines and input added next
-  int32_t Margin = 20;  // inner margin, left and top, and on each side for the wrap width
-  int32_t LineSpacing = 0;  // extra pixels before each line
-  std::vector<TLine> Lines;  // the text lines, in drawing order
-  bool InputActive = false;  // a one-line input has been started
-  TEditLine Input;  // the input state
-  std::unique_ptr<TGButton> OkButton;  // play::Ok
+  bool Active = true;                            // drawn and takes presses
+  bool Bold = false;                             // style given to the lines added next
+  int32_t FontSize = 10;                         // size given to the lines and input added next
+  TColor FontColor = 65280;                      // colour given to the lines and input added next
+  int32_t Margin = 20;                     // inner margin, left and top, and on each side for the wrap width
+  int32_t LineSpacing = 0;                 // extra pixels before each line
+  std::vector<TLine> Lines;                // the text lines, in drawing order
+  bool InputActive = false;                // a one-line input has been started
+  TEditLine Input;                         // the input state
+  std::unique_ptr<TGButton> OkButton;      // play::Ok
   std::unique_ptr<TGButton> CancelButton;  // play::Cancel
-  bool CancelEnabled = false;  // Cancel offered without an input
-  bool Accepted = false;  // the box was confirmed
-  bool Done = false;  // the box has been answered; its owner closes it
+  bool CancelEnabled = false;              // Cancel offered without an input
+  bool Accepted = false;                   // the box was confirmed
+  bool Done = false;                       // the box has been answered; its owner closes it
 
  private:
   // Puts OK and Cancel 40 pixels above the bottom edge, 85 and 150 pixels left of the right edge.

@@ -1,10 +1,11 @@
 // The program's main block: the real backend, the installed fonts, the application and the main form.
+#include "game/Main.h"
+
 #include <malloc.h>
 
 #include <cstdio>
 #include <exception>
 
-#include "game/Main.h"
 #include "platform/App.h"
 #include "platform/Images.h"
 #include "platform/Preload.h"

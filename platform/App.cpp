@@ -376,8 +376,8 @@ void WriteInPlace(const std::string& name, const std::string& path, const void* 
   if (fd < 0) RaiseIo("Cannot write to", name, errno);
   struct stat st {};
   int err = ::fstat(fd, &st) != 0 ? errno : (S_ISREG(st.st_mode) ? 0 : EINVAL);
-  if (err == 0 && (::lseek(fd, 0, SEEK_SET) < 0 || !WriteAll(fd, data, size) || ::ftruncate(fd, off_t(size)) != 0 ||
-                   ::fsync(fd) != 0))
+  if (err == 0 && (::lseek(fd, 0, SEEK_SET) < 0 || !WriteAll(fd, data, size) ||
+                   ::ftruncate(fd, off_t(size)) != 0 || ::fsync(fd) != 0))
     err = errno;
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err != 0) RaiseIo("Cannot write to", name, err);
@@ -390,7 +390,8 @@ int OpenTemporary(const std::string& temp) {
     // No link is followed and a pipe does not block: only a plain file of ours will do.
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return -1;
-    struct stat held {}, named {};
+    struct stat held {
+    }, named{};
     if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
         ::lstat(temp.c_str(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
       return fd;
@@ -417,7 +418,8 @@ void WriteFileSafely(const std::string& name, const void* data, size_t size) {
   // The replacement keeps the old file's mode and, where it can, its owner; where it cannot, the old
   // file is written in place instead, so that it stays the owner's.
   if (exists && (::fstat(fd, &made) != 0 ||
-                 ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0) ||
+                 ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
+                  ::fchown(fd, old.st_uid, old.st_gid) != 0) ||
                  ::fchmod(fd, old.st_mode & 07777) != 0)) {
     ::unlink(temp.c_str());
     ::close(fd);
@@ -452,7 +454,8 @@ std::string MoveFileAside(const std::string& name, const std::string& suffix) {
   for (int n = 1; n <= 9; ++n) {
     const std::string tail = n == 1 ? suffix : suffix + std::to_string(n);
     // Never over another file kept aside before.
-    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, (path + tail).c_str(), RENAME_NOREPLACE) == 0) return name + tail;
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, (path + tail).c_str(), RENAME_NOREPLACE) == 0)
+      return name + tail;
     if (errno != EEXIST) return {};
   }
   return {};

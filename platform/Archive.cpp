@@ -1,14 +1,14 @@
 #include "platform/Archive.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/Types.h"
 
@@ -35,8 +35,8 @@ class TReader {
   }
   uint32_t U32(const char* field) {
     Need(4, field);
-    uint32_t v = uint32_t(FBytes[FPos]) | (uint32_t(FBytes[FPos + 1]) << 8) | (uint32_t(FBytes[FPos + 2]) << 16) |
-                 (uint32_t(FBytes[FPos + 3]) << 24);
+    uint32_t v = uint32_t(FBytes[FPos]) | (uint32_t(FBytes[FPos + 1]) << 8) |
+                 (uint32_t(FBytes[FPos + 2]) << 16) | (uint32_t(FBytes[FPos + 3]) << 24);
     FPos += 4;
     return v;
   }
@@ -75,7 +75,9 @@ class TReader {
   [[nodiscard]] size_t Plausible(uint32_t count, size_t minItemSize) const {
     return std::min<size_t>(count, (FBytes.size() - FPos) / minItemSize);
   }
-  [[noreturn]] void Fail(const std::string& why) const { throw EArchiveError("Archive \"" + FWhat + "\": " + why); }
+  [[noreturn]] void Fail(const std::string& why) const {
+    throw EArchiveError("Archive \"" + FWhat + "\": " + why);
+  }
 
  private:
   const std::vector<uint8_t>& FBytes;
@@ -230,7 +232,9 @@ std::vector<uint8_t> WriteWaves(const std::vector<TWaveRecord>& items) {
 std::vector<uint8_t> ReadWholeFile(const std::string& path, const std::string& shownName, size_t maxBytes) {
   // A pipe or a device under the name would hold the open or the read, and the start, for ever: the
   // open does not wait, and only a plain file is read.
-  const auto cannotOpen = [&](const std::string& why) { return EArchiveError("Cannot open \"" + shownName + "\": " + why); };
+  const auto cannotOpen = [&](const std::string& why) {
+    return EArchiveError("Cannot open \"" + shownName + "\": " + why);
+  };
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) throw cannotOpen(std::strerror(errno));
   std::unique_ptr<FILE, int (*)(FILE*)> f(::fdopen(fd, "rb"), &std::fclose);

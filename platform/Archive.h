@@ -52,7 +52,8 @@ struct TWaveRecord {
 };
 
 // Parses a picture archive held in memory; raises EArchiveError naming `what` (the file) and the fault.
-[[nodiscard]] std::vector<TPictureRecord> ParsePictures(const std::vector<uint8_t>& bytes, const std::string& what);
+[[nodiscard]] std::vector<TPictureRecord> ParsePictures(const std::vector<uint8_t>& bytes,
+                                                        const std::string& what);
 // One stored picture as it lies in an archive's bytes, which must outlive it.
 struct TPictureView {
   TPictureRecord Header;  // its Data stays empty
@@ -60,7 +61,8 @@ struct TPictureView {
   size_t Size = 0;
 };
 // Parses a picture archive without copying the pictures' bytes, as ParsePictures does otherwise.
-[[nodiscard]] std::vector<TPictureView> ParsePictureViews(const std::vector<uint8_t>& bytes, const std::string& what);
+[[nodiscard]] std::vector<TPictureView> ParsePictureViews(const std::vector<uint8_t>& bytes,
+                                                          const std::string& what);
 // Parses a wave archive held in memory, taking its bytes (the last item keeps them); raises
 // EArchiveError naming `what` and the fault.
 [[nodiscard]] std::vector<TWaveRecord> ParseWaves(std::vector<uint8_t> bytes, const std::string& what);

@@ -1,4 +1,6 @@
 // Picture items (pattern grid, transparency, opaque runs) and the picture list with its loading.
+#include "platform/Images.h"
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -7,7 +9,6 @@
 
 #include "platform/App.h"
 #include "platform/Archive.h"
-#include "platform/Images.h"
 #include "platform/ImagesSpans.h"
 #include "platform/Preload.h"
 
@@ -16,7 +17,8 @@ constexpr const char* PicturesKind = "pictures";
 }
 
 TPictureCollectionItem::TPictureCollectionItem(std::string name, TSurface picture, int32_t patternWidth,
-                                               int32_t patternHeight, bool transparent, TColor transparentColor)
+                                               int32_t patternHeight, bool transparent,
+                                               TColor transparentColor)
     : FName(std::move(name)),
       FPicture(std::move(picture)),
       FPatternWidth(patternWidth),
@@ -49,7 +51,9 @@ TPictureCollectionItem::~TPictureCollectionItem() = default;
 
 int32_t TPictureCollectionItem::Width() const { return FPatternWidth > 0 ? FPatternWidth : FPicture.Width(); }
 
-int32_t TPictureCollectionItem::Height() const { return FPatternHeight > 0 ? FPatternHeight : FPicture.Height(); }
+int32_t TPictureCollectionItem::Height() const {
+  return FPatternHeight > 0 ? FPatternHeight : FPicture.Height();
+}
 
 int32_t TPictureCollectionItem::PatternCount() const {
   const int32_t pw = Width(), ph = Height();
@@ -66,8 +70,7 @@ TRect TPictureCollectionItem::PatternRect(int32_t pattern) const {
 
 void TDXImageList::Clear() { FItems.clear(); }
 
-TPictureItems DecodePictureArchive(const std::vector<uint8_t>& bytes,
-                                                                         const std::string& what) {
+TPictureItems DecodePictureArchive(const std::vector<uint8_t>& bytes, const std::string& what) {
   const std::vector<archive::TPictureView> views = archive::ParsePictureViews(bytes, what);
   std::vector<std::unique_ptr<TPictureCollectionItem>> items(views.size());
   std::vector<std::exception_ptr> faults(views.size());
@@ -80,8 +83,8 @@ TPictureItems DecodePictureArchive(const std::vector<uint8_t>& bytes,
         const std::string shown = what + "\" item " + std::to_string(i) + " \"" + h.Name;
         TSurface picture = h.Encoding == archive::TEncoding::Jpeg ? DecodeJpeg(v.Data, v.Size, shown)
                                                                   : DecodeBmp(v.Data, v.Size, shown);
-        items[i] = std::make_unique<TPictureCollectionItem>(h.Name, std::move(picture), h.PatternWidth,
-                                                            h.PatternHeight, h.Transparent, h.TransparentColor);
+        items[i] = std::make_unique<TPictureCollectionItem>(
+            h.Name, std::move(picture), h.PatternWidth, h.PatternHeight, h.Transparent, h.TransparentColor);
       } catch (...) {
         faults[i] = std::current_exception();
       }
@@ -128,6 +131,7 @@ void TDXImageList::LoadFromFile(const std::string& fileName) {
 }
 
 TPictureCollectionItem& TDXImageList::Items(int32_t index) const {
-  if (index < 0 || index >= Count()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  if (index < 0 || index >= Count())
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
   return *FItems[size_t(index)];
 }

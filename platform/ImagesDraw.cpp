@@ -130,7 +130,8 @@ struct TAxis {
   // The destination pixels whose centre falls in 0 <= t < Length, cut to [0, limit).
   bool Range(int32_t limit, int32_t& p0, int32_t& p1) const {
     const double b = double(Base) - 0.5;
-    if (Sign > 0) return ClipRange(std::ceil(b - Offset), std::ceil(b - Offset + double(Length)), limit, p0, p1);
+    if (Sign > 0)
+      return ClipRange(std::ceil(b - Offset), std::ceil(b - Offset + double(Length)), limit, p0, p1);
     return ClipRange(std::floor(b + Offset - double(Length)) + 1, std::floor(b + Offset) + 1, limit, p0, p1);
   }
 
@@ -184,8 +185,10 @@ void DrawQuarter(TSurface& dest, const TSurface& picture, const TRect& src, int3
   const int32_t pw = src.Width(), ph = src.Height(), pitch = picture.Width();
   const bool even = quarter % 2 == 0;
   // Columns run along the picture's x for 0 and 2 quarter turns, along its y for 1 and 3.
-  const TAxis col = even ? TAxis{x, quarter == 0 ? 1 : -1, ox, w, pw} : TAxis{x, quarter == 1 ? -1 : 1, oy, h, ph};
-  const TAxis row = even ? TAxis{y, quarter == 0 ? 1 : -1, oy, h, ph} : TAxis{y, quarter == 1 ? 1 : -1, ox, w, pw};
+  const TAxis col =
+      even ? TAxis{x, quarter == 0 ? 1 : -1, ox, w, pw} : TAxis{x, quarter == 1 ? -1 : 1, oy, h, ph};
+  const TAxis row =
+      even ? TAxis{y, quarter == 0 ? 1 : -1, oy, h, ph} : TAxis{y, quarter == 1 ? 1 : -1, ox, w, pw};
   int32_t x0, x1, y0, y1;
   if (!col.Range(dest.Width(), x0, x1) || !row.Range(dest.Height(), y0, y1)) return;
   const int32_t n = x1 - x0;
@@ -272,7 +275,8 @@ void DrawTurned(TSurface& dest, const TSurface& picture, const TRect& src, int32
   if (is > 0) std::swap(ub, ub2);
   for (int32_t py = y0; py < y1; ++py, ua += dua, ua2 += dua, ub += dub, ub2 += dub, a0 += s, b0 += c) {
     int32_t x0, x1;
-    if (!ClipRange(Ceil(std::max(ua, ub) + xb), Ceil(std::min(ua2, ub2) + xb), dest.Width(), x0, x1)) continue;
+    if (!ClipRange(Ceil(std::max(ua, ub) + xb), Ceil(std::min(ua2, ub2) + xb), dest.Width(), x0, x1))
+      continue;
     const double u0 = double(x0) - xb;
     int64_t fx = Fixed((c * u0 + a0) * kx), fy = Fixed((-s * u0 + b0) * ky);
     TPixel* d = dest.WriteRow(py, x0, x1);
@@ -298,7 +302,8 @@ void TPictureCollectionItem::Draw(TSurface& dest, int32_t x, int32_t y, int32_t 
   const TRect src = PatternRect(pattern);
   if (src.Width() <= 0 || src.Height() <= 0) return;
   const int64_t x0 = std::max<int64_t>(x, 0), x1 = std::min<int64_t>(int64_t(x) + src.Width(), dest.Width());
-  const int64_t y0 = std::max<int64_t>(y, 0), y1 = std::min<int64_t>(int64_t(y) + src.Height(), dest.Height());
+  const int64_t y0 = std::max<int64_t>(y, 0),
+                y1 = std::min<int64_t>(int64_t(y) + src.Height(), dest.Height());
   if (x0 >= x1 || y0 >= y1) return;
   // Visible source columns [cl, cr) of the pattern.
   const uint32_t cl = uint32_t(x0 - x), cr = uint32_t(x1 - x);
@@ -319,7 +324,8 @@ void TPictureCollectionItem::Draw(TSurface& dest, int32_t x, int32_t y, int32_t 
     // Whole rows visible: each opaque run goes over as it is.
     TPixel* d = dest.WriteRow(int32_t(y0), int32_t(x0), int32_t(x1)) + x;
     for (int32_t r = 0; r < rows; ++r, s += pitch, d += destPitch, ++rowStart)
-      for (uint32_t i = rowStart[0]; i < rowStart[1]; ++i) CopyPixels(d + runs[i].X, s + runs[i].X, runs[i].Len);
+      for (uint32_t i = rowStart[0]; i < rowStart[1]; ++i)
+        CopyPixels(d + runs[i].X, s + runs[i].X, runs[i].Len);
     return;
   }
   TPixel* d = dest.WriteRow(int32_t(y0), int32_t(x0), int32_t(x1));

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <vector>
 
+// clang-format off: libjpeg's header needs size_t and FILE declared before it.
 #include <jpeglib.h>
+// clang-format on
 
 #include "platform/Archive.h"
 #include "platform/Images.h"
@@ -63,9 +65,11 @@ std::string Decode(const uint8_t* data, size_t size, TSurface& out, std::vector<
   cinfo.progress = &progress;
   jpeg_mem_src(&cinfo, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
   jpeg_read_header(&cinfo, TRUE);
-  if (cinfo.image_width == 0 || cinfo.image_height == 0 || cinfo.image_width > unsigned(archive::MaxPictureSide) ||
+  if (cinfo.image_width == 0 || cinfo.image_height == 0 ||
+      cinfo.image_width > unsigned(archive::MaxPictureSide) ||
       cinfo.image_height > unsigned(archive::MaxPictureSide)) {
-    std::snprintf(err.Message, sizeof err.Message, "bad JPEG size %ux%u", cinfo.image_width, cinfo.image_height);
+    std::snprintf(err.Message, sizeof err.Message, "bad JPEG size %ux%u", cinfo.image_width,
+                  cinfo.image_height);
     jpeg_destroy_decompress(&cinfo);
     return err.Message;
   }

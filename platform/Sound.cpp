@@ -24,9 +24,11 @@ uint32_t U32(const uint8_t* p) {
 
 // Checks what the mixer needs of a wave before it is ever played, so that a bad archive fails at
 // load time with the file and item named rather than playing silence later.
-void ValidateWav(const std::vector<uint8_t>& wav, const std::string& file, size_t index, const std::string& name) {
+void ValidateWav(const std::vector<uint8_t>& wav, const std::string& file, size_t index,
+                 const std::string& name) {
   const auto fail = [&](const std::string& why) {
-    throw EArchiveError("Archive \"" + file + "\": item " + std::to_string(index) + " \"" + name + "\": " + why);
+    throw EArchiveError("Archive \"" + file + "\": item " + std::to_string(index) + " \"" + name +
+                        "\": " + why);
   };
   const uint8_t* d = wav.data();
   const size_t size = wav.size();
@@ -38,7 +40,8 @@ void ValidateWav(const std::vector<uint8_t>& wav, const std::string& file, size_
     const uint8_t* id = d + pos;
     const uint32_t length = U32(d + pos + 4);
     pos += 8;
-    if (length > size - pos) fail("chunk \"" + std::string(reinterpret_cast<const char*>(id), 4) + "\" runs past the end");
+    if (length > size - pos)
+      fail("chunk \"" + std::string(reinterpret_cast<const char*>(id), 4) + "\" runs past the end");
     if (std::memcmp(id, "fmt ", 4) == 0) {
       if (length < 16) fail("format chunk too short");
       const uint16_t tag = U16(d + pos), channels = U16(d + pos + 2), bits = U16(d + pos + 14);
@@ -68,9 +71,13 @@ bool TDXSound::Initialize() {
 
 bool TDXSound::Initialized() const { return FOpen; }
 
-TWaveCollectionItem::TWaveCollectionItem(std::string name, std::vector<uint8_t> wav, bool looped, int32_t volume,
-                                         int32_t maxPlaying)
-    : FName(std::move(name)), FWav(std::move(wav)), FLooped(looped), FVolume(0), FMaxPlaying(std::max(maxPlaying, 0)) {
+TWaveCollectionItem::TWaveCollectionItem(std::string name, std::vector<uint8_t> wav, bool looped,
+                                         int32_t volume, int32_t maxPlaying)
+    : FName(std::move(name)),
+      FWav(std::move(wav)),
+      FLooped(looped),
+      FVolume(0),
+      FMaxPlaying(std::max(maxPlaying, 0)) {
   SetVolume(volume);
 }
 
@@ -177,19 +184,21 @@ void TDXWaveList::LoadFromFile(const std::string& fileName) {
   Clear();
   const std::string path = MapPath(fileName);
   const auto ahead = std::static_pointer_cast<TWaveRecords>(TakeReadAhead(WavesKind, fileName));
-  TWaveRecords records = ahead ? std::move(*ahead) : archive::ParseWaves(archive::ReadWholeFile(path, fileName), fileName);
+  TWaveRecords records =
+      ahead ? std::move(*ahead) : archive::ParseWaves(archive::ReadWholeFile(path, fileName), fileName);
   std::vector<std::unique_ptr<TWaveCollectionItem>> items;
   items.reserve(records.size());
   for (size_t i = 0; i < records.size(); ++i) {
     archive::TWaveRecord& r = records[i];
     ValidateWav(r.Data, fileName, i, r.Name);
-    items.push_back(std::make_unique<TWaveCollectionItem>(std::move(r.Name), std::move(r.Data), r.Looped, r.Volume,
-                                                          r.MaxPlayingCount));
+    items.push_back(std::make_unique<TWaveCollectionItem>(std::move(r.Name), std::move(r.Data), r.Looped,
+                                                          r.Volume, r.MaxPlayingCount));
   }
   FItems = std::move(items);
 }
 
 TWaveCollectionItem& TDXWaveList::Items(int32_t index) const {
-  if (index < 0 || index >= Count()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  if (index < 0 || index >= Count())
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
   return *FItems[size_t(index)];
 }

@@ -23,7 +23,8 @@ class TDXSound {
 // One wave of a list: its sound, pan, volume, looping and the copies it plays.
 class TWaveCollectionItem {
  public:
-  TWaveCollectionItem(std::string name, std::vector<uint8_t> wav, bool looped, int32_t volume, int32_t maxPlaying);
+  TWaveCollectionItem(std::string name, std::vector<uint8_t> wav, bool looped, int32_t volume,
+                      int32_t maxPlaying);
   ~TWaveCollectionItem();
   TWaveCollectionItem(const TWaveCollectionItem&) = delete;
   TWaveCollectionItem& operator=(const TWaveCollectionItem&) = delete;
@@ -54,8 +55,8 @@ class TWaveCollectionItem {
   int32_t FMaxPlaying;
   int32_t FPan = 0;
   TSoundId FSound = -1;
-  bool FUnusable = false;        // the backend refused the sound; the item stays silent
-  TBackend* FOwner = nullptr;    // the backend that holds FSound and FVoices
+  bool FUnusable = false;         // the backend refused the sound; the item stays silent
+  TBackend* FOwner = nullptr;     // the backend that holds FSound and FVoices
   std::vector<TVoiceId> FVoices;  // oldest first
 
   // The backend to play on, or null when there is no device; forgets handles of a replaced backend.

@@ -91,5 +91,6 @@ void TSurface::FillRect(TRect r, TColor color) {
   r.Bottom = std::min(r.Bottom, FHeight);
   if (r.Left >= r.Right || r.Top >= r.Bottom) return;
   const TPixel p = ColorToPixel(color);
-  for (int32_t y = r.Top; y < r.Bottom; ++y) std::fill(WriteRow(y, r.Left, r.Right) + r.Left, RowPixels(y) + r.Right, p);
+  for (int32_t y = r.Top; y < r.Bottom; ++y)
+    std::fill(WriteRow(y, r.Left, r.Right) + r.Left, RowPixels(y) + r.Right, p);
 }

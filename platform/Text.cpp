@@ -138,7 +138,9 @@ class TTextCache {
     TRect ink = Rect(c.W, c.H, 0, 0);
     for (int32_t y = 0; y < c.H; ++y)
       for (int32_t x = 0; x < c.W; ++x)
-        if (alphaAt(x, y)) ink = Rect(std::min(ink.Left, x), std::min(ink.Top, y), std::max(ink.Right, x + 1), std::max(ink.Bottom, y + 1));
+        if (alphaAt(x, y))
+          ink = Rect(std::min(ink.Left, x), std::min(ink.Top, y), std::max(ink.Right, x + 1),
+                     std::max(ink.Bottom, y + 1));
     if (ink.Left >= ink.Right) ink = TRect{};
     mask.Ink = ink;
     mask.Alpha.resize(size_t(ink.Width()) * size_t(ink.Height()));

@@ -109,8 +109,10 @@ int OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* p) {
 size_t OnHeader(char* data, size_t size, size_t count, void* p) {
   auto* ex = static_cast<TExchange*>(p);
   const std::string_view line(data, size * count);
-  if (StartsWithNoCase(line, "http/")) ex->Location = false;  // a new reply starts
-  else if (StartsWithNoCase(line, "location:")) ex->Location = true;
+  if (StartsWithNoCase(line, "http/"))
+    ex->Location = false;  // a new reply starts
+  else if (StartsWithNoCase(line, "location:"))
+    ex->Location = true;
   return ex->Error ? 0 : size * count;
 }
 

@@ -112,9 +112,11 @@ void Apply(TTransferSettings& s, const TKey& key, std::string_view value, int li
       return;
     }
     case TKind::Int32:
-      if (!ParseInt(value, INT32_MIN, INT32_MAX, n)) Fail(line, name + " must be a signed 32-bit whole number");
-      (name == "CheckAddend" ? s.CheckAddend : name == "CheckThreshold" ? s.CheckThreshold : s.CheckMultiple) =
-          static_cast<int32_t>(n);
+      if (!ParseInt(value, INT32_MIN, INT32_MAX, n))
+        Fail(line, name + " must be a signed 32-bit whole number");
+      (name == "CheckAddend"      ? s.CheckAddend
+       : name == "CheckThreshold" ? s.CheckThreshold
+                                  : s.CheckMultiple) = static_cast<int32_t>(n);
       return;
     case TKind::Seconds:
       if (!ParseInt(value, 1, 3600, n)) Fail(line, name + " must be whole seconds from 1 to 3600");

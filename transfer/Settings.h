@@ -17,7 +17,7 @@ class ESettingsError : public Exception {
 
 // Everything the uploader reads from its settings file.
 struct TTransferSettings {
-  std::string ScoreHost;          // host name of the score server, with ":port" only for testing
+  std::string ScoreHost;           // host name of the score server, with ":port" only for testing
   std::string VorkhanSarvethText;  // verification text of this game (21 printable characters)
   std::string StoneveilText;       // verification text of the other game (32 printable characters)
   int32_t CheckAddend = 0;         // added to the score before doubling

@@ -46,8 +46,8 @@ std::string PercentEncode(std::string_view value) {
   out.reserve(value.size() * 3);
   for (char ch : value) {
     const auto c = static_cast<unsigned char>(ch);
-    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                       c == '.' || c == '_' || c == '~';
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                       c == '-' || c == '.' || c == '_' || c == '~';
     if (plain) {
       out += ch;
     } else {
@@ -60,7 +60,8 @@ std::string PercentEncode(std::string_view value) {
 }
 
 std::string BuildScoreUrl(const std::string& host, const std::string& scriptName, const std::string& nick,
-                          int32_t score, const std::string& token, int32_t checkValue, const std::string& email) {
+                          int32_t score, const std::string& token, int32_t checkValue,
+                          const std::string& email) {
   return "http://" + host + "/score/" + scriptName + ".php" + "?na4re=" + PercentEncode(nick) +
          "&qo2re=" + PercentEncode(std::to_string(score)) + "&a8ress=" + PercentEncode(token) +
          "&ure78d=" + PercentEncode(std::to_string(checkValue)) + "&pre7ma=" + PercentEncode(email);

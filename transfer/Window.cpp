@@ -94,7 +94,8 @@ void StayOnTop(Fl_Window* win) {
   if (!d || !xid) return;
   const Atom state = XInternAtom(d, "_NET_WM_STATE", False);
   const Atom above = XInternAtom(d, "_NET_WM_STATE_ABOVE", False);
-  XChangeProperty(d, xid, state, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&above), 1);
+  XChangeProperty(d, xid, state, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&above),
+                  1);
   XEvent ev{};
   ev.xclient.type = ClientMessage;
   ev.xclient.window = xid;
@@ -117,10 +118,12 @@ void KeepToolkitPreferencesOutOfHome() {
   const char* home = getenv("HOME");
   const std::string saved = home ? home : "";
   setenv("HOME", "/dev/null", 1);
-  Fl::option(Fl::OPTION_FNFC_USES_GTK, false);  // reads every option first
+  Fl::option(Fl::OPTION_FNFC_USES_GTK, false);                                // reads every option first
   delete new Fl_File_Chooser(nullptr, nullptr, Fl_File_Chooser::SINGLE, "");  // opens the chooser's file
-  if (home) setenv("HOME", saved.c_str(), 1);
-  else unsetenv("HOME");
+  if (home)
+    setenv("HOME", saved.c_str(), 1);
+  else
+    unsetenv("HOME");
 }
 
 }  // namespace
@@ -134,7 +137,8 @@ struct TFormWindow::TWidgets {
   Fl_Button* Button1 = nullptr;
 };
 
-TFormWindow::TFormWindow(const std::string& settingsPath) : W(std::make_unique<TWidgets>()), Form(*this, settingsPath) {
+TFormWindow::TFormWindow(const std::string& settingsPath)
+    : W(std::make_unique<TWidgets>()), Form(*this, settingsPath) {
   KeepToolkitPreferencesOutOfHome();
   // The score file is looked for from the program's own folder, wherever it is started from.
   Form.SearchFolder = ProgramFolder();
@@ -174,8 +178,8 @@ TFormWindow::TFormWindow(const std::string& settingsPath) : W(std::make_unique<T
   W->CheckBox1 = new Fl_Check_Button(g3->x() + 8, g3->y() + 118, 67, 17, "Use proxy:");
   W->CheckBox1->color(ToFl(FormColor));
   W->CheckBox1->labelsize(FormFontSize);
-  W->CheckBox1->callback([](Fl_Widget*, void* self) { static_cast<TFormWindow*>(self)->Form.CheckBox1Click(); },
-                         this);
+  W->CheckBox1->callback(
+      [](Fl_Widget*, void* self) { static_cast<TFormWindow*>(self)->Form.CheckBox1Click(); }, this);
   g3->end();
 
   Fl_Group* g4 = GroupBox(144, 232, 209, 49, nullptr);
@@ -208,8 +212,10 @@ TFormWindow::TFormWindow(const std::string& settingsPath) : W(std::make_unique<T
       [](Fl_Widget*, void* p) {
         auto* self = static_cast<TFormWindow*>(p);
         if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
-        if (self->Form.Busy()) self->CloseRequested = true;
-        else self->W->Window->hide();
+        if (self->Form.Busy())
+          self->CloseRequested = true;
+        else
+          self->W->Window->hide();
       },
       this);
   fl_close = "OK";  // the error boxes have an OK button and no icon
@@ -254,8 +260,10 @@ void TFormWindow::MemoAppend(const std::string& line) {
 }
 
 void TFormWindow::SetButton1Enabled(bool enabled) {
-  if (enabled) W->Button1->activate();
-  else W->Button1->deactivate();
+  if (enabled)
+    W->Button1->activate();
+  else
+    W->Button1->deactivate();
 }
 
 void TFormWindow::SetWaitCursor(bool wait) {

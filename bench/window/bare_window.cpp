@@ -13,8 +13,8 @@ int main(int, char**) {
   if (driver && SDL_strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_DisplayMode desktop{};
   if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return 1;
-  SDL_Window* window = SDL_CreateWindow("bare window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desktop.w,
-                                        desktop.h, SDL_WINDOW_BORDERLESS);
+  SDL_Window* window = SDL_CreateWindow("bare window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        desktop.w, desktop.h, SDL_WINDOW_BORDERLESS);
   if (!window) return 1;
   SDL_StartTextInput();
   SDL_ShowCursor(SDL_DISABLE);

@@ -17,9 +17,9 @@ struct TPanelPicture {
 
 // The panel's frame pictures in drawing order.
 constexpr TPanelPicture PanelPictures[] = {
-    {play::HudPlate, 0, 0},        {play::HudCrest, 9, 0},       {play::TopRight, 680, 0},
-    {play::RightRail, 791, 138},   {play::BottomPanel, 0, 535},  {play::HullFrame, 763, 148},
-    {play::EnergyFrame, 30, 553},  {play::ShieldFrame, 30, 572}, {play::Emblem, 712, 10},
+    {play::HudPlate, 0, 0},       {play::HudCrest, 9, 0},       {play::TopRight, 680, 0},
+    {play::RightRail, 791, 138},  {play::BottomPanel, 0, 535},  {play::HullFrame, 763, 148},
+    {play::EnergyFrame, 30, 553}, {play::ShieldFrame, 30, 572}, {play::Emblem, 712, 10},
 };
 
 constexpr TColor PanelTextColor = 0x333972;

@@ -64,16 +64,11 @@ struct TButtonRow {
 
 // The ten buttons in creation (and freeing) order.
 const TButtonRow ButtonRows[] = {
-    {&TorpedoButton, play::Torpedo, 425, 555},
-    {&TransportButton, play::Transport, 610, 555},
-    {&GameMenuButton, play::GameMenu, 689, 98},
-    {&CloakButton, play::CloakOff, 250, 548},
-    {&ShieldsButton, play::ShieldsOff, 336, 548},
-    {&WarpButton, play::WarpIdle, 264, 568},
-    {&MenuNewGameButton, play::MenuNewGame, 294, 200},
-    {&MenuResumeButton, play::MenuResume, 294, 240},
-    {&MenuMainMenuButton, play::MenuMainMenu, 294, 280},
-    {&MenuExitButton, play::MenuExit, 294, 320},
+    {&TorpedoButton, play::Torpedo, 425, 555},           {&TransportButton, play::Transport, 610, 555},
+    {&GameMenuButton, play::GameMenu, 689, 98},          {&CloakButton, play::CloakOff, 250, 548},
+    {&ShieldsButton, play::ShieldsOff, 336, 548},        {&WarpButton, play::WarpIdle, 264, 568},
+    {&MenuNewGameButton, play::MenuNewGame, 294, 200},   {&MenuResumeButton, play::MenuResume, 294, 240},
+    {&MenuMainMenuButton, play::MenuMainMenu, 294, 280}, {&MenuExitButton, play::MenuExit, 294, 320},
 };
 
 // Item 0 of the music list, or none when the list does not hold one (no sound device, bad archive).

@@ -94,10 +94,10 @@ void ShowTorpedoDialog() {
 
 void ShowTransportDialog() {
   if (Overlay != 0) return;
-  OpenPrompt("Supplies transport:",
-             "Supply ship can provide you with new ammo and equipment for repair your ship.",
-             "You have to calculate approximate direct distance, between your ship and friendly supply ship, "
-             "for transport requied supplies.");
+  OpenPrompt(
+      "Supplies transport:", "Supply ship can provide you with new ammo and equipment for repair your ship.",
+      "You have to calculate approximate direct distance, between your ship and friendly supply ship, "
+      "for transport requied supplies.");
   if (SpecialShip == 1 && CurrentSupplyShip->IsInPosition()) {
     GameBox->AddText("Your position: [" + GridText(Player->X, Player->Y));
     GameBox->AddText("Supply ship position: [" + GridText(CurrentSupplyShip->X, CurrentSupplyShip->Y));

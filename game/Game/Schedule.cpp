@@ -72,7 +72,8 @@ void RunSchedule() {
 
   if (StartFrames <= 10) StartFrames = StartFrames + 1;
   if (StartFrames > 10 && ScrollHalted == 0) {
-    const long double step = static_cast<long double>(Background->GetSpeed()) * static_cast<long double>(FrameTime);
+    const long double step =
+        static_cast<long double>(Background->GetSpeed()) * static_cast<long double>(FrameTime);
     Distance = Distance + step;
   }
 }

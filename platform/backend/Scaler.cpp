@@ -154,8 +154,9 @@ const std::vector<TRect>& TScaler::Update(const TSurface& back, uint8_t* pixels,
   bool inBand = false;
   TRect band{};  // in surface pixels, right and bottom exclusive
   const auto flush = [&] {
-    const TRect r{FViewport.Left + FColumnStart[size_t(band.Left)], FViewport.Top + FRowStart[size_t(band.Top)],
-                  FViewport.Left + FColumnStart[size_t(band.Right)], FViewport.Top + FRowStart[size_t(band.Bottom)]};
+    const TRect r{
+        FViewport.Left + FColumnStart[size_t(band.Left)], FViewport.Top + FRowStart[size_t(band.Top)],
+        FViewport.Left + FColumnStart[size_t(band.Right)], FViewport.Top + FRowStart[size_t(band.Bottom)]};
     if (r.Right > r.Left && r.Bottom > r.Top) FRects.push_back(r);
   };
 

@@ -14,7 +14,8 @@
 
 // Where a picture of `width` x `height` goes on a screen of `screenWidth` x `screenHeight`: as
 // large as fits with its aspect ratio kept, centred.
-[[nodiscard]] TRect LetterboxViewport(int32_t screenWidth, int32_t screenHeight, int32_t width, int32_t height);
+[[nodiscard]] TRect LetterboxViewport(int32_t screenWidth, int32_t screenHeight, int32_t width,
+                                      int32_t height);
 
 // A screen pixel for a surface pixel is High[p >> 8] | Low[p & 0xFF]: for every packed format the
 // widened channels are copies of single bits, so the two halves of a pixel never share a bit.
@@ -26,8 +27,8 @@ struct TScreenFormat {
 
 // The tables for a packed screen format of `bytesPerPixel` whose pixel for a colour is
 // `map(red, green, blue, alpha)`, with 8-bit channels cut or widened bit by bit.
-[[nodiscard]] TScreenFormat MakeScreenFormat(int32_t bytesPerPixel,
-                                             const std::function<uint32_t(uint8_t, uint8_t, uint8_t, uint8_t)>& map);
+[[nodiscard]] TScreenFormat MakeScreenFormat(
+    int32_t bytesPerPixel, const std::function<uint32_t(uint8_t, uint8_t, uint8_t, uint8_t)>& map);
 
 class TScaler {
  public:

@@ -78,6 +78,6 @@ class TSdlAudio {
   bool FAudioTried = false;
   bool FAudioOpen = false;
   std::vector<TSound> FSounds;
-  TSoundId FMusicSound = -1;  // the sound on the stream
+  TSoundId FMusicSound = -1;            // the sound on the stream
   std::vector<TSoundId> FChannelSound;  // the sound each mixer channel last started
 };

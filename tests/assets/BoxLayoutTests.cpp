@@ -2,7 +2,6 @@
 // laid out by the text box's rules: the text stays on the box's light plate, above OK and Cancel,
 // and each prompt's last line stands level with its input.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <functional>

@@ -9,7 +9,8 @@ namespace built {
 const std::vector<uint8_t>& Bytes(const std::string& file) {
   static std::map<std::string, std::vector<uint8_t>> cache;
   auto it = cache.find(file);
-  if (it == cache.end()) it = cache.emplace(file, archive::ReadWholeFile(std::string(STARFRAY_DATA_DIR) + "/" + file, file)).first;
+  if (it == cache.end())
+    it = cache.emplace(file, archive::ReadWholeFile(std::string(STARFRAY_DATA_DIR) + "/" + file, file)).first;
   return it->second;
 }
 

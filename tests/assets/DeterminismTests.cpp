@@ -1,6 +1,5 @@
 // The builder makes the same bytes on every run: no clock, no unseeded randomness, no thread order.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,7 +11,8 @@
 namespace {
 
 TEST(Builder, SameBytesOnEveryRun) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("assets-again-" + std::to_string(getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("assets-again-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const std::string command = std::string("\"") + STARFRAY_ASSET_BUILDER + "\" --data \"" + dir.string() +
                               "\" --cursor-source \"" + (dir / "CursorPictures.cpp").string() + "\"";

@@ -24,7 +24,8 @@ bool Overlap(const TRect& a, const TRect& b) {
 }
 
 bool Inside(const TRect& inner, const TRect& outer) {
-  return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right && inner.Bottom <= outer.Bottom;
+  return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
+         inner.Bottom <= outer.Bottom;
 }
 
 std::string Show(const TRect& r) {
@@ -34,7 +35,9 @@ std::string Show(const TRect& r) {
 
 // A 24-bit BMP's pixels as 0xRRGGBB, top row first (the sprites are stored so).
 std::vector<uint32_t> BmpPixels(const std::vector<uint8_t>& d, int32_t& w, int32_t& h) {
-  auto u32 = [&](size_t o) { return uint32_t(d[o]) | uint32_t(d[o + 1]) << 8 | uint32_t(d[o + 2]) << 16 | uint32_t(d[o + 3]) << 24; };
+  auto u32 = [&](size_t o) {
+    return uint32_t(d[o]) | uint32_t(d[o + 1]) << 8 | uint32_t(d[o + 2]) << 16 | uint32_t(d[o + 3]) << 24;
+  };
   const uint32_t offset = u32(10);
   w = int32_t(u32(18));
   h = int32_t(u32(22));
@@ -67,13 +70,26 @@ TEST(PlayPictures, EveryIndexWithItsPatterns) {
   EXPECT_EQ(Play()[16].PatternCount(), 9) << "the explosion comes to rest on its ninth pattern";
   for (int32_t i = 17; i <= 53; ++i) EXPECT_EQ(Play()[i].PatternCount(), 1) << "panel picture " << i;
   // Each ship's three states, each button's two states: one size, so nothing jumps when they swap.
-  for (auto [a, b] : std::vector<std::pair<int32_t, int32_t>>{{0, 1}, {0, 2}, {3, 4}, {3, 5}, {17, 18}, {19, 20}, {21, 22},
-                                                              {23, 24}, {25, 26}, {27, 28}, {29, 30}, {45, 46}, {47, 48},
-                                                              {49, 50}, {51, 52}}) {
+  for (auto [a, b] : std::vector<std::pair<int32_t, int32_t>>{{0, 1},
+                                                              {0, 2},
+                                                              {3, 4},
+                                                              {3, 5},
+                                                              {17, 18},
+                                                              {19, 20},
+                                                              {21, 22},
+                                                              {23, 24},
+                                                              {25, 26},
+                                                              {27, 28},
+                                                              {29, 30},
+                                                              {45, 46},
+                                                              {47, 48},
+                                                              {49, 50},
+                                                              {51, 52}}) {
     EXPECT_EQ(Play()[a].Width(), Play()[b].Width()) << a << " and " << b;
     EXPECT_EQ(Play()[a].Height(), Play()[b].Height()) << a << " and " << b;
   }
-  EXPECT_GT(Play()[0].Width() * Play()[0].Height(), Play()[3].Width() * Play()[3].Height()) << "heavy ship larger";
+  EXPECT_GT(Play()[0].Width() * Play()[0].Height(), Play()[3].Width() * Play()[3].Height())
+      << "heavy ship larger";
   // The heavy ship's two beams start 5 pixels in from its edges, 20 above its middle: on the ship.
   EXPECT_GT(Play()[0].Height() / 2 - 20, 0);
 }
@@ -82,12 +98,15 @@ TEST(PlayPictures, PanelButtonsFitTheirPlaces) {
   struct TPlaced {
     int32_t Index, X, Y;
   };
-  const std::vector<TPlaced> buttons = {{21, 425, 555}, {23, 610, 555}, {25, 689, 98}, {18, 250, 548}, {20, 336, 548}, {28, 264, 568}};
-  const std::vector<TRect> bars = {Rect(33, 556, 236, 565), Rect(33, 575, 236, 584), Rect(767, 152, 776, 523)};
+  const std::vector<TPlaced> buttons = {{21, 425, 555}, {23, 610, 555}, {25, 689, 98},
+                                        {18, 250, 548}, {20, 336, 548}, {28, 264, 568}};
+  const std::vector<TRect> bars = {Rect(33, 556, 236, 565), Rect(33, 575, 236, 584),
+                                   Rect(767, 152, 776, 523)};
   for (size_t i = 0; i < buttons.size(); ++i) {
     const TRect r = Placed(Play(), buttons[i].Index, buttons[i].X, buttons[i].Y);
     EXPECT_TRUE(Inside(r, Rect(0, 0, 800, 600))) << buttons[i].Index << " " << Show(r);
-    for (const TRect& bar : bars) EXPECT_FALSE(Overlap(r, bar)) << "button " << buttons[i].Index << " covers a bar";
+    for (const TRect& bar : bars)
+      EXPECT_FALSE(Overlap(r, bar)) << "button " << buttons[i].Index << " covers a bar";
     for (size_t j = i + 1; j < buttons.size(); ++j)
       EXPECT_FALSE(Overlap(r, Placed(Play(), buttons[j].Index, buttons[j].X, buttons[j].Y)))
           << buttons[i].Index << " overlaps " << buttons[j].Index;
@@ -122,13 +141,16 @@ TEST(PlayPictures, KeyedPixelsNeverLookLikeTheKey) {
     if (!r.Transparent || r.Encoding != archive::TEncoding::Bmp) continue;
     int32_t w = 0, h = 0;
     const auto px = BmpPixels(r.Data, w, h);
-    const uint32_t key = (r.TransparentColor & 0xFF) << 16 | (r.TransparentColor & 0xFF00) | (r.TransparentColor >> 16 & 0xFF);
+    const uint32_t key =
+        (r.TransparentColor & 0xFF) << 16 | (r.TransparentColor & 0xFF00) | (r.TransparentColor >> 16 & 0xFF);
     const TPixel key565 = ColorToPixel(r.TransparentColor);
     int32_t keyed = 0, clashes = 0;
     for (uint32_t c : px) {
       const TColor ref = RGB(uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c));
-      if (c == key) ++keyed;
-      else if (ColorToPixel(ref) == key565) ++clashes;
+      if (c == key)
+        ++keyed;
+      else if (ColorToPixel(ref) == key565)
+        ++clashes;
     }
     EXPECT_EQ(clashes, 0) << "picture " << i << " " << r.Name;
     if (i <= 10) {
@@ -203,8 +225,9 @@ TEST(MenuPictures, BackgroundsCheckBoxesAndHighlights) {
     EXPECT_EQ(Menu()[i].Height(), 29);
   }
   // Each highlight beside its item: on screen, clear of every item of the main screen.
-  const std::vector<TRect> items = {Rect(50, 180, 180, 205), Rect(590, 175, 740, 200), Rect(185, 250, 290, 275),
-                                    Rect(40, 335, 170, 360), Rect(625, 325, 720, 350)};
+  const std::vector<TRect> items = {Rect(50, 180, 180, 205), Rect(590, 175, 740, 200),
+                                    Rect(185, 250, 290, 275), Rect(40, 335, 170, 360),
+                                    Rect(625, 325, 720, 350)};
   const TPoint at[] = {{251, 182}, {459, 177}, {369, 252}, {225, 336}, {537, 329}};
   for (int32_t i = 0; i < 5; ++i) {
     const TRect r = Placed(Menu(), i, at[i].X, at[i].Y);
@@ -226,7 +249,8 @@ TEST(MenuPictures, EverySpotShowsItsLabel) {
     EXPECT_GT(bright, 40) << "screen " << screen << " spot " << Show(r);
     // Nothing of the label spills far out: the rows just outside the spot stay dark.
     const TRect below = Rect(shifted.Left, shifted.Bottom + 3, shifted.Right, shifted.Bottom + 5);
-    EXPECT_LT(BrightPixels(Menu()[screen].Picture(), below, 200), 6) << "screen " << screen << " spot " << Show(r);
+    EXPECT_LT(BrightPixels(Menu()[screen].Picture(), below, 200), 6)
+        << "screen " << screen << " spot " << Show(r);
   }
 }
 
@@ -250,7 +274,9 @@ TEST(Legibility, TextColoursOverLightPlates) {
   // Box texts in 0x333300 over the whole text area of both boxes, down to the buttons.
   for (int32_t box : {31, 32}) {
     const auto& it = Play()[box];
-    EXPECT_GE(built::WorstContrast(it.Picture(), Rect(20, 20, it.Width() - 20, it.Height() - 40), 0x333300), 4.5) << box;
+    EXPECT_GE(built::WorstContrast(it.Picture(), Rect(20, 20, it.Width() - 20, it.Height() - 40), 0x333300),
+              4.5)
+        << box;
   }
   // The best score in Verdana 25 at (245, 213) over background 9, drawn at x -10.
   const TPoint e = extent("Verdana", 25, "-1234567");

@@ -78,7 +78,8 @@ TEST(Sounds, MusicLoopsSeamlesslyForAMinute) {
   EXPECT_LT(Peak(s, 0, s.size()), 32000);
   // The jump from the last sample back to the first is no larger than a step inside the piece.
   int32_t steepest = 0;
-  for (size_t i = 1; i < s.size(); ++i) steepest = std::max(steepest, std::abs(int32_t(s[i]) - int32_t(s[i - 1])));
+  for (size_t i = 1; i < s.size(); ++i)
+    steepest = std::max(steepest, std::abs(int32_t(s[i]) - int32_t(s[i - 1])));
   EXPECT_LE(std::abs(int32_t(s.front()) - int32_t(s.back())), steepest);
   // And the level just before the end matches the level just after the start: no drop-out at the seam.
   const size_t w = size_t(pcm.Rate) / 10;

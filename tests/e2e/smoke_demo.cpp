@@ -58,7 +58,8 @@ void CheckAudio() {
   // More copies at once than the mixer starts with channels: each one plays all the same.
   std::vector<TVoiceId> copies;
   for (int i = 0; i < 40; ++i) copies.push_back(b.PlayVoice(sounds[0], -1, 0, 0, true));
-  for (const TVoiceId voice : copies) ok = ok && voice >= 0 && b.VoicePlaying(voice) && b.VoiceSound(voice) == sounds[0];
+  for (const TVoiceId voice : copies)
+    ok = ok && voice >= 0 && b.VoicePlaying(voice) && b.VoiceSound(voice) == sounds[0];
   std::sort(copies.begin(), copies.end());
   ok = ok && std::adjacent_find(copies.begin(), copies.end()) == copies.end();
   for (const TVoiceId voice : copies) b.StopVoice(voice);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <utility>
@@ -25,9 +25,9 @@ using gamefix::GameTest;
 
 // What the pilot saw over the game.
 struct TLog {
-  int32_t Interpids = 0;  // Interpids that came
+  int32_t Interpids = 0;           // Interpids that came
   int32_t InterpidsDestroyed = 0;  // of them, destroyed before they were removed
-  int32_t Transports = 0;  // accepted transports
+  int32_t Transports = 0;          // accepted transports
   int32_t TorpedoesFired = 0;
   int32_t Deaths = 0;
   int32_t WarpOuts = 0;
@@ -74,8 +74,8 @@ class TPilot {
  private:
   struct TThreat {
     double Left, Right;  // columns it covers, widened by its sideways drift
-    double Time;  // seconds until it reaches the ship's top edge
-    bool Hard = true;  // a body on its way, not a lane where a torpedo may come
+    double Time;         // seconds until it reaches the ship's top edge
+    bool Hard = true;    // a body on its way, not a lane where a torpedo may come
   };
 
   void Click(int32_t x, int32_t y) {
@@ -105,8 +105,11 @@ class TPilot {
       const double c = 400 - e->Width / 2;
       const double pass = time + (Player->Height + e->Height) / e->Speed;
       const double reach = 10 * pass;
-      if (e->X < c) left = akira ? std::min(e->X, std::max(e->X - reach, 200.0 - e->Width / 2)) : e->X - reach;
-      if (e->X > c) right = (akira ? std::max(e->X, std::min(e->X + reach, 600.0 - e->Width / 2)) : e->X + reach) + e->Width;
+      if (e->X < c)
+        left = akira ? std::min(e->X, std::max(e->X - reach, 200.0 - e->Width / 2)) : e->X - reach;
+      if (e->X > c)
+        right =
+            (akira ? std::max(e->X, std::min(e->X + reach, 600.0 - e->Width / 2)) : e->X + reach) + e->Width;
     }
     return {left - 6, right + 6};
   }
@@ -313,7 +316,8 @@ class TPilot {
     TSpriteEngine& engine = Form1->DXSpriteEngine1.Engine;
     for (int32_t i = 0; i < engine.Count(); ++i) {
       auto* e = dynamic_cast<TEnemy*>(engine.Items(i));
-      if (e == nullptr || e->IsDestroyed() || e->Y + e->Height < 4 || e->Y + e->Height / 2.0 >= originY - 2) continue;
+      if (e == nullptr || e->IsDestroyed() || e->Y + e->Height < 4 || e->Y + e->Height / 2.0 >= originY - 2)
+        continue;
       if (lowest == nullptr || e->Y > lowest->Y) lowest = e;
       if (std::strcmp(e->ClassName(), "TEnemyAkira") == 0 && (akira == nullptr || e->Y > akira->Y)) akira = e;
     }
@@ -322,7 +326,8 @@ class TPilot {
     if (target == nullptr && SpecialShip == 0 && !CurrentInterpid->IsDestroyed()) target = CurrentInterpid;
     if (target == nullptr) target = FTarget;
     if (target == nullptr) target = lowest;
-    if (target == nullptr || target->Y + target->Height / 2.0 >= originY - 2 || AimPoint(target).X < 0) return false;
+    if (target == nullptr || target->Y + target->Height / 2.0 >= originY - 2 || AimPoint(target).X < 0)
+      return false;
     if (Player->GetEnergy() < (urgent ? 40 : 80)) return false;
     const TPoint p = AimPoint(target);
     SetCloak(false);

@@ -86,15 +86,17 @@ std::filesystem::path EffectArchivePath() {
 }  // namespace
 
 const std::vector<uint8_t>& GameFixture::PlayPictureArchive() {
-  static const std::vector<uint8_t> bytes = synthetic::PictureArchive(PictureCount, "picture ", [](int32_t i) {
-    const TPictureSize size = PictureSize(i);
-    synthetic::TPicture p;
-    p.Bmp = synthetic::EncodeBmp(synthetic::Stripes({size.Width, size.Height}, size.Patterns,
-                                                    [i](int32_t pattern) { return PictureColor(i, pattern); }),
-                                 24, false);
-    if (size.Patterns > 1) p.Pattern = {size.Width, size.Height};
-    return p;
-  });
+  static const std::vector<uint8_t> bytes =
+      synthetic::PictureArchive(PictureCount, "picture ", [](int32_t i) {
+        const TPictureSize size = PictureSize(i);
+        synthetic::TPicture p;
+        p.Bmp = synthetic::EncodeBmp(
+            synthetic::Stripes({size.Width, size.Height}, size.Patterns,
+                               [i](int32_t pattern) { return PictureColor(i, pattern); }),
+            24, false);
+        if (size.Patterns > 1) p.Pattern = {size.Width, size.Height};
+        return p;
+      });
   return bytes;
 }
 
@@ -121,8 +123,9 @@ void GameFixture::SetUp() {
   Form1 = std::make_unique<TForm1>();
   Form1->DXImageList1.LoadFromMemory(PlayPictureArchive(), "the stand-in play pictures");
 
-  synthetic::WriteBytes(EffectArchivePath().string(),
-                        synthetic::WaveArchive(EffectCount, "effect ", false, synthetic::SilentWave(8000, 16)));
+  synthetic::WriteBytes(
+      EffectArchivePath().string(),
+      synthetic::WaveArchive(EffectCount, "effect ", false, synthetic::SilentWave(8000, 16)));
   Form1->DXWaveList1.LoadFromFile(EffectArchivePath().string());
   // Each item loads its sound on its first play; playing each once maps sound ids to indexes.
   for (int32_t i = 0; i < EffectCount; ++i) {

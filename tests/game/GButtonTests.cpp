@@ -1,6 +1,5 @@
 // The picture button: its hit area follows the last visible draw, not its fields.
 #include "game/GButton.h"
-
 #include "game/Main.h"
 #include "tests/game/ShellFixture.h"
 

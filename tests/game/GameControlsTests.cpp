@@ -116,8 +116,8 @@ TEST_F(ControlsTest, MenuStopsTheWorldAndTakesOnlyItsKeys) {
   B->PushKeyDown(VK_LEFT);
   const double px = Player->X;
   Type("chtr");
-  Click(700, 100);   // the menu button itself
-  Click(400, 450);   // empty space
+  Click(700, 100);  // the menu button itself
+  Click(400, 450);  // empty space
   Frames(10);
   EXPECT_EQ(Overlay, 2);
   EXPECT_EQ(CloakOn + ShieldsOn, 0);

@@ -21,19 +21,19 @@ std::vector<TPlayPicture> PlayPictures() {
   std::vector<TPlayPicture> p(54, TPlayPicture{{16, 16}, 1});
   for (int i = 0; i <= 2; ++i) p[size_t(i)] = {HeavyShipSize, 3};
   for (int i = 3; i <= 5; ++i) p[size_t(i)] = {LightShipSize, 3};
-  p[6] = {{30, 30}, 3};   // shuttle
-  p[7] = {{50, 50}, 3};   // Defiant
-  p[8] = {{70, 60}, 3};   // Akira
-  p[9] = {{60, 60}, 3};   // Interpid
+  p[6] = {{30, 30}, 3};  // shuttle
+  p[7] = {{50, 50}, 3};  // Defiant
+  p[8] = {{70, 60}, 3};  // Akira
+  p[9] = {{60, 60}, 3};  // Interpid
   p[10] = {SupplyShipSize, 1};
-  p[11] = p[12] = {{4, 32}, 1};  // beams
-  p[13] = p[14] = {{8, 8}, 1};   // torpedoes
-  p[15] = {{2, 2}, 3};           // stars
-  p[16] = {{32, 32}, 9};         // explosion
+  p[11] = p[12] = {{4, 32}, 1};                                 // beams
+  p[13] = p[14] = {{8, 8}, 1};                                  // torpedoes
+  p[15] = {{2, 2}, 3};                                          // stars
+  p[16] = {{32, 32}, 9};                                        // explosion
   for (int i = 17; i <= 20; ++i) p[size_t(i)] = {{80, 20}, 1};  // cloak, shields
-  p[21] = p[22] = p[23] = p[24] = {{150, 30}, 1};            // torpedo, transport
-  p[25] = p[26] = {{100, 40}, 1};                            // menu button
-  p[27] = p[28] = {{80, 25}, 1};                             // warp
+  p[21] = p[22] = p[23] = p[24] = {{150, 30}, 1};               // torpedo, transport
+  p[25] = p[26] = {{100, 40}, 1};                               // menu button
+  p[27] = p[28] = {{80, 25}, 1};                                // warp
   p[29] = {{60, 25}, 1};
   p[30] = {{70, 25}, 1};
   p[31] = {SmallBoxSize, 1};
@@ -68,17 +68,20 @@ void ResetGameState() {
   CloakOn = ShieldsOn = ArrivalDone = WarpEnabled = Paused = 0;
   EndTimer = 0;
   WelcomePending = Sector2Pending = Sector1ClearedPending = GameCompletedPending = 0;
-  ShuttleIntroPending = DefiantIntroPending = AkiraIntroPending = SupplyIntroPending = InterpidIntroPending = 0;
+  ShuttleIntroPending = DefiantIntroPending = AkiraIntroPending = SupplyIntroPending = InterpidIntroPending =
+      0;
 }
 
 void GameTest::WritePlayPictures(int32_t count) {
   const std::vector<TPlayPicture> pictures = PlayPictures();
-  shell::WriteBytes("Data/GGraphics.dxg", synthetic::PictureArchive(count, "Picture", [&](int32_t i) {
-    const TPlayPicture& p = pictures[size_t(i)];
-    const TColor c = shell::PictureColor(i, shell::PlaySalt);
-    return synthetic::TPicture{synthetic::EncodeBmp(synthetic::Flat(p.Pattern.X * p.Patterns, p.Pattern.Y, c), 8, false),
-                               p.Pattern};
-  }));
+  shell::WriteBytes(
+      "Data/GGraphics.dxg", synthetic::PictureArchive(count, "Picture", [&](int32_t i) {
+        const TPlayPicture& p = pictures[size_t(i)];
+        const TColor c = shell::PictureColor(i, shell::PlaySalt);
+        return synthetic::TPicture{
+            synthetic::EncodeBmp(synthetic::Flat(p.Pattern.X * p.Patterns, p.Pattern.Y, c), 8, false),
+            p.Pattern};
+      }));
 }
 
 void GameTest::SetUp() {
@@ -107,7 +110,8 @@ void GameTest::TearDown() {
 void GameTest::StartProgram() {
   Application().Title = "Vorkhan Sarveth";
   Form1 = std::make_unique<TForm1>();
-  Form1->DXImageList2.LoadFromMemory(shell::PictureArchive({{26, 25}, {26, 25}}, shell::PointerSalt), "pointer");
+  Form1->DXImageList2.LoadFromMemory(shell::PictureArchive({{26, 25}, {26, 25}}, shell::PointerSalt),
+                                     "pointer");
   Form1->Create();
   Player = nullptr;
   // Each wave takes its backend sound when it first plays: play each once so the records name it.
@@ -152,7 +156,8 @@ void GameTest::StartAndFlyIn() {
 
 void GameTest::NoTexts() {
   WelcomePending = Sector2Pending = Sector1ClearedPending = GameCompletedPending = 0;
-  ShuttleIntroPending = DefiantIntroPending = AkiraIntroPending = SupplyIntroPending = InterpidIntroPending = 0;
+  ShuttleIntroPending = DefiantIntroPending = AkiraIntroPending = SupplyIntroPending = InterpidIntroPending =
+      0;
 }
 
 void GameTest::Type(const std::string& text) {

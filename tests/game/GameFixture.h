@@ -49,7 +49,8 @@ class GameTest : public ::testing::Test {
   void StartAndFlyIn();
   // Marks all nine texts as shown, so that no box opens.
   static void NoTexts();
-  // A typed character, a press and a release of a mouse button, a pointer move (dispatched at the next frame).
+  // A typed character, a press and a release of a mouse button, a pointer move (dispatched at the next
+  // frame).
   void Type(const std::string& text);
   void Click(int32_t x, int32_t y, TMouseButton button = TMouseButton::mbLeft);
   void Press(int32_t x, int32_t y, TMouseButton button = TMouseButton::mbLeft);

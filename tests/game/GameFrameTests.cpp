@@ -23,7 +23,9 @@ class FrameTest : public GameTest {
     GameTest::SetUp();
     StartProgram();
   }
-  [[nodiscard]] static TColor At(int32_t x, int32_t y) { return PixelToColor(Form1->DXDraw1.Surface().At(x, y)); }
+  [[nodiscard]] static TColor At(int32_t x, int32_t y) {
+    return PixelToColor(Form1->DXDraw1.Surface().At(x, y));
+  }
   [[nodiscard]] static TColor Picture(int32_t index) {
     return PixelToColor(ColorToPixel(shell::PictureColor(index, shell::PlaySalt)));
   }

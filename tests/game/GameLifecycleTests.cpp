@@ -1,13 +1,13 @@
 // Starting, ending and re-entering a game; the pause on losing activation.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "game/GButton.h"
 #include "game/Game.h"
 #include "game/Main.h"
 #include "game/Sprites.h"
 #include "game/Texts.h"
-#include <filesystem>
-
 #include "platform/App.h"
 #include "tests/game/GameFixture.h"
 
@@ -32,8 +32,9 @@ TEST_F(LifecycleTest, NewGameResetsTheGameAndPlacesTheButtons) {
   EXPECT_EQ(SpecialShip, 2);
   EXPECT_EQ(ScrollHalted, 1);
   EXPECT_EQ(Distance, 0.0L);
-  EXPECT_EQ(WelcomePending + Sector2Pending + Sector1ClearedPending + GameCompletedPending + ShuttleIntroPending +
-                DefiantIntroPending + AkiraIntroPending + SupplyIntroPending + InterpidIntroPending,
+  EXPECT_EQ(WelcomePending + Sector2Pending + Sector1ClearedPending + GameCompletedPending +
+                ShuttleIntroPending + DefiantIntroPending + AkiraIntroPending + SupplyIntroPending +
+                InterpidIntroPending,
             9);
   // The ship is the first sprite, the star field the second.
   TSpriteEngine& engine = Form1->DXSpriteEngine1.Engine;
@@ -49,10 +50,11 @@ TEST_F(LifecycleTest, NewGameResetsTheGameAndPlacesTheButtons) {
     TPoint At;
   };
   const Row rows[] = {
-      {TorpedoButton, 21, {425, 555}},     {TransportButton, 23, {610, 555}},   {GameMenuButton, 25, {689, 98}},
-      {CloakButton, 18, {250, 548}},       {ShieldsButton, 20, {336, 548}},     {WarpButton, 28, {264, 568}},
-      {MenuNewGameButton, 45, {294, 200}}, {MenuResumeButton, 47, {294, 240}},  {MenuMainMenuButton, 49, {294, 280}},
-      {MenuExitButton, 51, {294, 320}},
+      {TorpedoButton, 21, {425, 555}},      {TransportButton, 23, {610, 555}},
+      {GameMenuButton, 25, {689, 98}},      {CloakButton, 18, {250, 548}},
+      {ShieldsButton, 20, {336, 548}},      {WarpButton, 28, {264, 568}},
+      {MenuNewGameButton, 45, {294, 200}},  {MenuResumeButton, 47, {294, 240}},
+      {MenuMainMenuButton, 49, {294, 280}}, {MenuExitButton, 51, {294, 320}},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(r.Button->Image, &Form1->DXImageList1.Items(r.Picture)) << r.Picture;
@@ -202,8 +204,16 @@ TEST_F(LifecycleTest, EveryWayOfFreeingTheBoxLeavesGameBoxEmpty) {
   NoTexts();
   // The game's end comes last: it starts a new game.
   const Case cases[] = {
-      {"answered", [] { GameBox->KeyPress(13); HandleGameBox(); }},
-      {"cancelled by the pause", [] { PauseGame(); ToggleGameMenu(); }},
+      {"answered",
+       [] {
+         GameBox->KeyPress(13);
+         HandleGameBox();
+       }},
+      {"cancelled by the pause",
+       [] {
+         PauseGame();
+         ToggleGameMenu();
+       }},
       {"freed with the game", [] { RestartGame(); }},
   };
   for (const Case& c : cases) {

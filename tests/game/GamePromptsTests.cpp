@@ -46,7 +46,8 @@ class PromptsTest : public gamefix::FlyingGameTest {
 };
 
 TEST(GridPosTest, HalvesGoToTheEvenNeighbour) {
-  const std::pair<double, int32_t> cases[] = {{380, 10}, {20, 0}, {60, 2}, {480, 12}, {100, 2}, {25, 1}, {0, 0}};
+  const std::pair<double, int32_t> cases[] = {{380, 10}, {20, 0}, {60, 2}, {480, 12},
+                                              {100, 2},  {25, 1}, {0, 0}};
   for (auto [v, g] : cases) EXPECT_EQ(GridPos(v), g) << v;
 }
 
@@ -153,7 +154,7 @@ TEST_F(PromptsTest, TransportAcceptsOneEitherSideOfTheDistance) {
     bool Accepted;
   };
   const Case cases[] = {
-      {380, 480, 100, 25, "12", false}, {380, 480, 100, 25, "13", true}, {380, 480, 100, 25, "14", true},
+      {380, 480, 100, 25, "12", false}, {380, 480, 100, 25, "13", true},  {380, 480, 100, 25, "14", true},
       {380, 480, 100, 25, "15", true},  {380, 480, 100, 25, "16", false}, {200, 400, 200, 400, "0", true},
       {200, 400, 200, 400, "1", true},  {200, 400, 200, 400, "2", false},
   };

@@ -115,8 +115,10 @@ TEST_F(ScheduleTest, EachIntroductionOpensAtItsDistanceAndNotBefore) {
     const char* Title;
   };
   const Case cases[] = {
-      {300, &ShuttleIntroPending, "Federation Shuttle"},      {950, &DefiantIntroPending, "Federation Defiant"},
-      {17350, &AkiraIntroPending, "Federation Akira"},        {4350, &InterpidIntroPending, "Federation Interpid"},
+      {300, &ShuttleIntroPending, "Federation Shuttle"},
+      {950, &DefiantIntroPending, "Federation Defiant"},
+      {17350, &AkiraIntroPending, "Federation Akira"},
+      {4350, &InterpidIntroPending, "Federation Interpid"},
       {3850, &SupplyIntroPending, "Cardassian supply ship"},
   };
   NextSpawnRow = 776;  // no ships: only the texts are looked at

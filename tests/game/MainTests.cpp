@@ -198,10 +198,22 @@ TEST_F(MainTest, KeyTableBindsUpToThreeKeysPerInputState) {
     TDXInputState State;
   };
   const std::vector<Case> cases = {
-      {'W', isUp},         {VK_UP, isUp},          {VK_NUMPAD8, isUp},    {'S', isDown},
-      {VK_DOWN, isDown},   {VK_NUMPAD2, isDown},   {'A', isLeft},         {VK_LEFT, isLeft},
-      {VK_NUMPAD4, isLeft}, {'D', isRight},        {VK_RIGHT, isRight},   {VK_NUMPAD6, isRight},
-      {'Z', isButton1},    {VK_SPACE, isButton1},  {'X', isButton2},      {VK_RETURN, isButton2},
+      {'W', isUp},
+      {VK_UP, isUp},
+      {VK_NUMPAD8, isUp},
+      {'S', isDown},
+      {VK_DOWN, isDown},
+      {VK_NUMPAD2, isDown},
+      {'A', isLeft},
+      {VK_LEFT, isLeft},
+      {VK_NUMPAD4, isLeft},
+      {'D', isRight},
+      {VK_RIGHT, isRight},
+      {VK_NUMPAD6, isRight},
+      {'Z', isButton1},
+      {VK_SPACE, isButton1},
+      {'X', isButton2},
+      {VK_RETURN, isButton2},
       {VK_F2, TDXInputState(isButton1 + 8)},
   };
   for (const Case& c : cases) {

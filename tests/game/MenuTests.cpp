@@ -1,10 +1,9 @@
 // The main menu: hot spots, hover, clicks with their sounds, the five screens' drawing, and the
 // two sound routines' pans.
-#include "game/Menu.h"
-
 #include <filesystem>
 
 #include "game/Main.h"
+#include "game/Menu.h"
 #include "game/Sprites.h"
 #include "platform/App.h"
 #include "tests/game/ShellFixture.h"
@@ -58,7 +57,7 @@ TEST_F(MenuTest, EveryScreenChangePlaysTheConfirmSoundAndAnyButtonPresses) {
     uint8_t To;
   };
   const std::vector<Case> cases = {
-      {0, {50, 180}, TMouseButton::mbLeft, 3},   {0, {590, 175}, TMouseButton::mbRight, 4},
+      {0, {50, 180}, TMouseButton::mbLeft, 3},    {0, {590, 175}, TMouseButton::mbRight, 4},
       {0, {185, 250}, TMouseButton::mbMiddle, 1}, {0, {625, 325}, TMouseButton::mbExtra1, 2},
       {1, {37, 550}, TMouseButton::mbLeft, 0},    {2, {30, 554}, TMouseButton::mbRight, 0},
       {3, {30, 535}, TMouseButton::mbExtra2, 0},  {4, {20, 547}, TMouseButton::mbLeft, 0},
@@ -96,8 +95,8 @@ TEST_F(MenuTest, EachHoveredItemShowsItsHighlightAtItsPlace) {
     TPoint At;  // the highlight's top-left corner
   };
   const Case cases[] = {
-      {{60, 190}, 0, {251, 182}},  {{600, 185}, 1, {459, 177}}, {{200, 260}, 2, {369, 252}},
-      {{50, 345}, 3, {225, 336}},  {{630, 335}, 4, {537, 329}},
+      {{60, 190}, 0, {251, 182}}, {{600, 185}, 1, {459, 177}}, {{200, 260}, 2, {369, 252}},
+      {{50, 345}, 3, {225, 336}}, {{630, 335}, 4, {537, 329}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Picture);

@@ -90,7 +90,8 @@ class Robust : public GameTest {
   void Launch() {
     Application().Title = "Vorkhan Sarveth";
     Form1 = std::make_unique<TForm1>();
-    Form1->DXImageList2.LoadFromMemory(shell::PictureArchive({{26, 25}, {26, 25}}, shell::PointerSalt), "pointer");
+    Form1->DXImageList2.LoadFromMemory(shell::PictureArchive({{26, 25}, {26, 25}}, shell::PointerSalt),
+                                       "pointer");
     Form1->Create();
   }
   // A fresh game folder and backend for the next case of a table.
@@ -274,7 +275,8 @@ TEST_F(Robust, ARefusedVSyncChangeRestoresTheModeThatRanOrClosesSavingIt) {
 
 TEST_F(Robust, SettingsFilesOfAnySizeAndContentStartTheGame) {
   std::mt19937 random(11);
-  for (size_t size : {size_t(0), size_t(1), size_t(39), size_t(40), size_t(41), size_t(4096), size_t(1) << 20}) {
+  for (size_t size :
+       {size_t(0), size_t(1), size_t(39), size_t(40), size_t(41), size_t(4096), size_t(1) << 20}) {
     SCOPED_TRACE("size " + std::to_string(size));
     Restart();
     Bytes file(size);
@@ -296,7 +298,8 @@ TEST_F(Robust, SettingsFilesOfAnySizeAndContentStartTheGame) {
     EXPECT_EQ(written[0], 14);
     EXPECT_EQ(std::string(written.begin() + 1, written.begin() + 15), "VorkhanSarveth");
     if (size >= 40) {
-      EXPECT_TRUE(std::equal(written.begin() + 15, written.end(), file.begin() + 15)) << "read and written unchanged";
+      EXPECT_TRUE(std::equal(written.begin() + 15, written.end(), file.begin() + 15))
+          << "read and written unchanged";
     } else {
       EXPECT_EQ(Bytes(written.begin() + 15, written.end()),
                 (Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0}))

@@ -17,7 +17,8 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // A record with the given identifier text, best score, settings and filler.
-Bytes Record(const std::string& id, int32_t best, std::array<uint8_t, 5> settings, std::array<uint8_t, 3> filler) {
+Bytes Record(const std::string& id, int32_t best, std::array<uint8_t, 5> settings,
+             std::array<uint8_t, 3> filler) {
   Bytes b(40, 0);
   b[0] = uint8_t(id.size());
   std::memcpy(b.data() + 1, id.data(), std::min<size_t>(id.size(), 27));
@@ -107,9 +108,10 @@ TEST_F(SettingsTest, AFileThatIsNotOurRecordIsKeptAsideAndNeverOverwritten) {
     EXPECT_EQ((std::array<uint8_t, 5>{SoundOn, MusicOn, StereoOn, VSyncOn, ShowFps}),
               (std::array<uint8_t, 5>{1, 1, 1, 1, 0}));
     ASSERT_EQ(B->Boxes.size(), 1u);
-    EXPECT_EQ(B->Boxes[0].Text,
-              "Cannot read: \"Data\\Data.qvs\"!!! It is kept as \"Data\\Data.qvs.bad\", and the best score and "
-              "settings start from the defaults.");
+    EXPECT_EQ(
+        B->Boxes[0].Text,
+        "Cannot read: \"Data\\Data.qvs\"!!! It is kept as \"Data\\Data.qvs.bad\", and the best score and "
+        "settings start from the defaults.");
     EXPECT_EQ(B->Boxes[0].Caption, "Vorkhan Sarveth: Error");
     Form1->Close();
     EXPECT_EQ(B->Boxes.size(), 1u);
@@ -150,9 +152,10 @@ TEST_F(SettingsTest, ModesHoldForAnOrdinaryPlayer) {
     run([&] {
       EXPECT_EQ(BestScore, 0);
       ASSERT_EQ(B->Boxes.size(), 1u);
-      EXPECT_EQ(B->Boxes[0].Text,
-                "Cannot read: \"Data\\Data.qvs\"!!! It is left as it is, and the best score and settings of this "
-                "run, which start from the defaults, are not saved.");
+      EXPECT_EQ(
+          B->Boxes[0].Text,
+          "Cannot read: \"Data\\Data.qvs\"!!! It is left as it is, and the best score and settings of this "
+          "run, which start from the defaults, are not saved.");
       Form1->Close();
       EXPECT_EQ(B->Boxes.size(), 1u) << "told once";
       EXPECT_EQ(Form1->ExitCode, 1);

@@ -17,8 +17,8 @@ namespace shell {
 namespace {
 
 std::vector<TPoint> MenuSizes() {
-  std::vector<TPoint> sizes(12, TPoint{40, 20});  // 0..4 highlights
-  sizes[5] = sizes[6] = TPoint{33, 29};  // check boxes
+  std::vector<TPoint> sizes(12, TPoint{40, 20});                      // 0..4 highlights
+  sizes[5] = sizes[6] = TPoint{33, 29};                               // check boxes
   for (int i = 7; i <= 11; ++i) sizes[size_t(i)] = TPoint{810, 600};  // backgrounds
   return sizes;
 }
@@ -42,7 +42,8 @@ TColor PictureColor(int32_t index, int32_t salt) {
 std::vector<uint8_t> PictureArchive(const std::vector<TPoint>& sizes, int32_t salt) {
   return synthetic::PictureArchive(int32_t(sizes.size()), "Picture", [&](int32_t i) {
     const TPoint size = sizes[size_t(i)];
-    return synthetic::TPicture{synthetic::EncodeBmp(synthetic::Flat(size.X, size.Y, PictureColor(i, salt)), 8, false)};
+    return synthetic::TPicture{
+        synthetic::EncodeBmp(synthetic::Flat(size.X, size.Y, PictureColor(i, salt)), 8, false)};
   });
 }
 
@@ -50,7 +51,9 @@ std::vector<uint8_t> WaveArchive(int32_t count, bool looped) {
   return synthetic::WaveArchive(count, "Wave", looped, synthetic::SilentWave(11025, 8));
 }
 
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) { synthetic::WriteBytes(path, bytes); }
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  synthetic::WriteBytes(path, bytes);
+}
 
 std::vector<uint8_t> ReadBytes(const std::string& path) { return synthetic::ReadBytes(path); }
 
@@ -149,6 +152,8 @@ std::vector<int32_t> ShellTest::EffectsPlaying() const {
 
 TColor ShellTest::ScreenAt(int32_t x, int32_t y) const { return PixelToColor(B->Screen.At(x, y)); }
 
-TColor ShellTest::Shown(int32_t index, int32_t salt) { return PixelToColor(ColorToPixel(PictureColor(index, salt))); }
+TColor ShellTest::Shown(int32_t index, int32_t salt) {
+  return PixelToColor(ColorToPixel(PictureColor(index, salt)));
+}
 
 }  // namespace shell

@@ -29,9 +29,12 @@ class ShellScenario : public ShellTest {
     ASSERT_NE(BestScoreBox, nullptr);
   }
   [[nodiscard]] bool QuestionDrawn() const {
-    return std::any_of(B->Texts.begin(), B->Texts.end(), [](const TTextRecord& t) { return t.Text == "Best score"; });
+    return std::any_of(B->Texts.begin(), B->Texts.end(),
+                       [](const TTextRecord& t) { return t.Text == "Best score"; });
   }
-  [[nodiscard]] TPoint OkPlace() const { return {BestScoreBox->OkButton->X + 2, BestScoreBox->OkButton->Y + 2}; }
+  [[nodiscard]] TPoint OkPlace() const {
+    return {BestScoreBox->OkButton->X + 2, BestScoreBox->OkButton->Y + 2};
+  }
   [[nodiscard]] TPoint CancelPlace() const {
     return {BestScoreBox->CancelButton->X + 2, BestScoreBox->CancelButton->Y + 2};
   }
@@ -81,9 +84,10 @@ TEST_F(ShellScenario, TheQuestionsTextsAndButtonsStandWhereTheyBelong) {
     EXPECT_FALSE(line.Bold) << i;
     EXPECT_EQ(line.Size, 10) << i;
   }
-  EXPECT_EQ(body,
-            "Congratulations, you have done your best score. Do you want to send it to Quillvane online score "
-            "database? If yes, press enter or OK button, otherwise click on Cancel.");
+  EXPECT_EQ(
+      body,
+      "Congratulations, you have done your best score. Do you want to send it to Quillvane online score "
+      "database? If yes, press enter or OK button, otherwise click on Cancel.");
   for (const TLine& line : box.Lines) {
     if (!line.Text.empty()) {
       EXPECT_EQ(line.Color, 3355392u) << line.Text;
@@ -91,7 +95,8 @@ TEST_F(ShellScenario, TheQuestionsTextsAndButtonsStandWhereTheyBelong) {
   }
   // OK 85 and Cancel 150 pixels left of the right edge, both 40 above the bottom edge.
   const int32_t right = box.Left + SmallBoxSize.X, bottom = box.Top + SmallBoxSize.Y;
-  EXPECT_EQ(box.OkButton->Bounds, Rect(right - 85, bottom - 40, right - 85 + OkSize.X, bottom - 40 + OkSize.Y));
+  EXPECT_EQ(box.OkButton->Bounds,
+            Rect(right - 85, bottom - 40, right - 85 + OkSize.X, bottom - 40 + OkSize.Y));
   EXPECT_EQ(box.CancelButton->Bounds,
             Rect(right - 150, bottom - 40, right - 150 + CancelSize.X, bottom - 40 + CancelSize.Y));
   EXPECT_EQ(ScreenAt(right - 150, bottom - 40), Shown(30, PlaySalt));
@@ -105,9 +110,10 @@ TEST_F(ShellScenario, AnyButtonOnOkAcceptsAndCancelOverridesTheSendSpot) {
     TMouseButton Button;
     uint8_t Run;
   };
-  for (const Case& c : {Case{false, false, TMouseButton::mbRight, 1}, Case{true, true, TMouseButton::mbLeft, 0},
-                        Case{true, false, TMouseButton::mbMiddle, 1}, Case{false, false, TMouseButton::mbExtra1, 1},
-                        Case{true, true, TMouseButton::mbExtra2, 0}}) {
+  for (const Case& c :
+       {Case{false, false, TMouseButton::mbRight, 1}, Case{true, true, TMouseButton::mbLeft, 0},
+        Case{true, false, TMouseButton::mbMiddle, 1}, Case{false, false, TMouseButton::mbExtra1, 1},
+        Case{true, true, TMouseButton::mbExtra2, 0}}) {
     SCOPED_TRACE(std::to_string(c.ViaSend) + std::to_string(c.OnCancel));
     if (c.ViaSend) {
       MenuScreen = 4;

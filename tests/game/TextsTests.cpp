@@ -1,9 +1,8 @@
 // The text box: word wrap, layout, caret, typing and the three kinds of answers.
-#include "game/Texts.h"
-
 #include <algorithm>
 
 #include "game/Main.h"
+#include "game/Texts.h"
 #include "tests/game/ShellFixture.h"
 
 namespace shell {
@@ -83,12 +82,13 @@ TEST_F(TextsTest, LinesKeepTheFontOfTheirMomentAndDrawAtTheirPlaces) {
   EXPECT_EQ((TPoint{texts[0].X, texts[0].Y}), (TPoint{x, y}));
   EXPECT_FALSE(texts[1].Bold);
   EXPECT_EQ(texts[1].Size, 12);
-  EXPECT_EQ((TPoint{texts[1].X, texts[1].Y}), (TPoint{x, y + 10 + 15})) << "lines advance by their point size";
+  EXPECT_EQ((TPoint{texts[1].X, texts[1].Y}), (TPoint{x, y + 10 + 15}))
+      << "lines advance by their point size";
 
   EXPECT_EQ(Form1->DXDraw1.Surface().At(box.Left + 1, box.Top + 1), ColorToPixel(PictureColor(31, PlaySalt)));
-  EXPECT_EQ(box.OkButton->Bounds, Rect(box.Left + SmallBoxSize.X - 85, box.Top + SmallBoxSize.Y - 40,
-                                       box.Left + SmallBoxSize.X - 85 + OkSize.X,
-                                       box.Top + SmallBoxSize.Y - 40 + OkSize.Y));
+  EXPECT_EQ(box.OkButton->Bounds,
+            Rect(box.Left + SmallBoxSize.X - 85, box.Top + SmallBoxSize.Y - 40,
+                 box.Left + SmallBoxSize.X - 85 + OkSize.X, box.Top + SmallBoxSize.Y - 40 + OkSize.Y));
   EXPECT_FALSE(box.CancelButton->Visible);
 
   box.SetActive(false);
@@ -108,7 +108,8 @@ TEST_F(TextsTest, CaretIsHiddenUntilTheTimerReachesTenAndShownUntilTwenty) {
   for (int frame = 1; frame <= 21; ++frame) {
     B->ClearRecords();
     box.Draw();
-    auto input = std::find_if(B->Texts.begin(), B->Texts.end(), [](const TTextRecord& t) { return t.X == 470; });
+    auto input =
+        std::find_if(B->Texts.begin(), B->Texts.end(), [](const TTextRecord& t) { return t.X == 470; });
     ASSERT_NE(input, B->Texts.end());
     EXPECT_EQ(input->Y, 309);
     EXPECT_FALSE(input->Bold);
@@ -151,11 +152,11 @@ TEST_F(TextsTest, EnterOkAndCancelGiveTheAnswersOfEachKindOfBox) {
     std::string Result;
   };
   const std::vector<Case> cases = {
-      {Information, Enter, true, true, ""},  {Information, Ok, true, true, ""},
+      {Information, Enter, true, true, ""},    {Information, Ok, true, true, ""},
       {Information, Cancel, false, false, ""}, {Question, Enter, true, true, ""},
-      {Question, Ok, true, true, ""},        {Question, Cancel, true, false, ""},
-      {Question, Escape, false, false, ""},  {Input, Enter, true, false, "42"},
-      {Input, Ok, true, true, "42"},         {Input, Cancel, true, false, ""},
+      {Question, Ok, true, true, ""},          {Question, Cancel, true, false, ""},
+      {Question, Escape, false, false, ""},    {Input, Enter, true, false, "42"},
+      {Input, Ok, true, true, "42"},           {Input, Cancel, true, false, ""},
       {Input, Elsewhere, false, false, ""},
   };
   for (const Case& c : cases) {
@@ -171,11 +172,21 @@ TEST_F(TextsTest, EnterOkAndCancelGiveTheAnswersOfEachKindOfBox) {
     const TPoint ok{box.OkButton->X + 1, box.OkButton->Y + 1};
     const TPoint cancel{box.CancelButton->X + 1, box.CancelButton->Y + 1};
     switch (c.A) {
-      case Enter: box.KeyPress(13); break;
-      case Ok: box.MouseDown(ok); break;
-      case Cancel: box.MouseDown(cancel); break;
-      case Escape: box.KeyPress(27); break;
-      case Elsewhere: box.MouseDown({0, 0}); break;
+      case Enter:
+        box.KeyPress(13);
+        break;
+      case Ok:
+        box.MouseDown(ok);
+        break;
+      case Cancel:
+        box.MouseDown(cancel);
+        break;
+      case Escape:
+        box.KeyPress(27);
+        break;
+      case Elsewhere:
+        box.MouseDown({0, 0});
+        break;
     }
     const std::string what = std::to_string(c.K) + "/" + std::to_string(c.A);
     EXPECT_EQ(box.IsDone(), c.Done) << what;

@@ -1,11 +1,10 @@
 // The picture and wave archive formats: round trips, and every way a file can be broken.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
-
-#include <unistd.h>
 
 #include "platform/Archive.h"
 #include "platform/Types.h"
@@ -23,7 +22,9 @@ std::vector<TPictureRecord> Pictures() {
 }
 
 std::vector<TWaveRecord> Waves() {
-  return {{"Phaser", false, -500, 4, {9, 8}}, {"Music", true, 0, 0, Bytes(1000, 1)}, {"x", false, -10000, 256, {7}}};
+  return {{"Phaser", false, -500, 4, {9, 8}},
+          {"Music", true, 0, 0, Bytes(1000, 1)},
+          {"x", false, -10000, 256, {7}}};
 }
 
 // The error text of parsing `bytes`, or "" when it parses.
@@ -116,17 +117,20 @@ TEST(Archive, BadFieldsAreNamed) {
       Put32(b, c.at, c.value);
     else
       b[c.at] = uint8_t(c.value);
-    EXPECT_NE(FaultOf(ParsePictures, b).find(c.fault), std::string::npos) << c.name << ": " << FaultOf(ParsePictures, b);
+    EXPECT_NE(FaultOf(ParsePictures, b).find(c.fault), std::string::npos)
+        << c.name << ": " << FaultOf(ParsePictures, b);
   }
 
   // A name over 255 bytes is refused by both sides.
-  Bytes longName = archive::WritePictures({{std::string(255, 'a'), 0, 0, false, 0, archive::TEncoding::Bmp, {}}});
+  Bytes longName =
+      archive::WritePictures({{std::string(255, 'a'), 0, 0, false, 0, archive::TEncoding::Bmp, {}}});
   longName[12] = 0;  // length 256
   longName[13] = 1;
   longName.push_back('a');
   EXPECT_NE(FaultOf(ParsePictures, longName).find("longer than 255"), std::string::npos);
-  EXPECT_THROW((void)archive::WritePictures({{std::string(256, 'a'), 0, 0, false, 0, archive::TEncoding::Bmp, {}}}),
-               EArchiveError);
+  EXPECT_THROW(
+      (void)archive::WritePictures({{std::string(256, 'a'), 0, 0, false, 0, archive::TEncoding::Bmp, {}}}),
+      EArchiveError);
 
   // Waves: name "W" puts the looped flag at 15 and the copy limit at 20.
   const Bytes wave = archive::WriteWaves({{"W", false, 0, 1, {}}});

@@ -75,14 +75,10 @@ TEST(PlainDraw, ClipsAtEveryEdge) {
     int32_t x, y;
     Rows expected;
   } cases[] = {
-      {-2, 0, {"#C...", "#E...", "HI...", "....."}},
-      {3, 1, {".....", "...AB", "...D#", "...FG"}},
-      {1, -2, {".FGHI", ".....", ".....", "....."}},
-      {0, 3, {".....", ".....", ".....", "AB#C."}},
-      {-1, -1, {"##E..", "GHI..", ".....", "....."}},
-      {5, 0, {".....", ".....", ".....", "....."}},
-      {-4, 0, {".....", ".....", ".....", "....."}},
-      {0, 4, {".....", ".....", ".....", "....."}},
+      {-2, 0, {"#C...", "#E...", "HI...", "....."}},  {3, 1, {".....", "...AB", "...D#", "...FG"}},
+      {1, -2, {".FGHI", ".....", ".....", "....."}},  {0, 3, {".....", ".....", ".....", "AB#C."}},
+      {-1, -1, {"##E..", "GHI..", ".....", "....."}}, {5, 0, {".....", ".....", ".....", "....."}},
+      {-4, 0, {".....", ".....", ".....", "....."}},  {0, 4, {".....", ".....", ".....", "....."}},
       {0, -3, {".....", ".....", ".....", "....."}},
   };
   for (bool keyed : {true, false})
@@ -171,20 +167,19 @@ TEST_P(RotateQuarters, PixelExact) {
   EXPECT_EQ(Show(a), Placed(10, 10, c.left, c.top, c.block));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Draws, RotateQuarters,
-    ::testing::Values(TurnCase{0, 0.5, 0.5, 4, 3, {"AB", "CD", "EF"}},
-                      TurnCase{64, 0.5, 0.5, 4, 4, {"ECA", "FDB"}},
-                      TurnCase{128, 0.5, 0.5, 4, 4, {"FE", "DC", "BA"}},
-                      TurnCase{192, 0.5, 0.5, 3, 4, {"BDF", "ACE"}},
-                      TurnCase{0, 0.5, 1.0, 4, 2, {"AB", "CD", "EF"}},
-                      TurnCase{64, 0.5, 1.0, 5, 4, {"ECA", "FDB"}},
-                      TurnCase{128, 0.5, 1.0, 4, 5, {"FE", "DC", "BA"}},
-                      TurnCase{192, 0.5, 1.0, 2, 4, {"BDF", "ACE"}},
-                      // The angle counts modulo 256, negative ones too.
-                      TurnCase{-64, 0.5, 0.5, 3, 4, {"BDF", "ACE"}},
-                      TurnCase{320, 0.5, 0.5, 4, 4, {"ECA", "FDB"}},
-                      TurnCase{-256, 0.5, 1.0, 4, 2, {"AB", "CD", "EF"}}));
+INSTANTIATE_TEST_SUITE_P(Draws, RotateQuarters,
+                         ::testing::Values(TurnCase{0, 0.5, 0.5, 4, 3, {"AB", "CD", "EF"}},
+                                           TurnCase{64, 0.5, 0.5, 4, 4, {"ECA", "FDB"}},
+                                           TurnCase{128, 0.5, 0.5, 4, 4, {"FE", "DC", "BA"}},
+                                           TurnCase{192, 0.5, 0.5, 3, 4, {"BDF", "ACE"}},
+                                           TurnCase{0, 0.5, 1.0, 4, 2, {"AB", "CD", "EF"}},
+                                           TurnCase{64, 0.5, 1.0, 5, 4, {"ECA", "FDB"}},
+                                           TurnCase{128, 0.5, 1.0, 4, 5, {"FE", "DC", "BA"}},
+                                           TurnCase{192, 0.5, 1.0, 2, 4, {"BDF", "ACE"}},
+                                           // The angle counts modulo 256, negative ones too.
+                                           TurnCase{-64, 0.5, 0.5, 3, 4, {"BDF", "ACE"}},
+                                           TurnCase{320, 0.5, 0.5, 4, 4, {"ECA", "FDB"}},
+                                           TurnCase{-256, 0.5, 1.0, 4, 2, {"AB", "CD", "EF"}}));
 
 TEST(DrawRotate, ScalesAlongTheTurnedAxes) {
   // A 1x2 picture scaled to 2x4 and turned a quarter about its top-left corner: it lies left of
@@ -252,9 +247,9 @@ TEST(DrawRotate, AnyAngleMatchesDirectMapping) {
     int32_t x, y, w, h;
     double cx, cy;
     int32_t angle;
-  } cases[] = {{20, 20, 5, 4, 0.5, 0.5, 1},    {20, 20, 5, 4, 0.5, 0.5, 30},  {20, 20, 12, 9, 0.5, 0.5, 100},
-               {20, 35, 4, 30, 0.5, 1.0, 21},  {3, 4, 30, 7, 0.2, 0.7, 200},  {38, 2, 9, 40, 0.5, 1.0, -37},
-               {20, 20, 3, 2, 0, 0, 255},      {-5, 20, 40, 3, 0.5, 0.5, 160}};
+  } cases[] = {{20, 20, 5, 4, 0.5, 0.5, 1},   {20, 20, 5, 4, 0.5, 0.5, 30},  {20, 20, 12, 9, 0.5, 0.5, 100},
+               {20, 35, 4, 30, 0.5, 1.0, 21}, {3, 4, 30, 7, 0.2, 0.7, 200},  {38, 2, 9, 40, 0.5, 1.0, -37},
+               {20, 20, 3, 2, 0, 0, 255},     {-5, 20, 40, 3, 0.5, 0.5, 160}};
   for (const auto& c : cases) {
     TSurface d = Blank(40, 40);
     item.DrawRotate(d, c.x, c.y, c.w, c.h, 0, c.cx, c.cy, c.angle);
@@ -292,7 +287,7 @@ TEST(DrawRotateAdd, WeightsAndSaturation) {
       {255, Pix(20, 40, 10), Pix(15, 30, 30), Pix(31, 63, 31)},  // each channel saturates
       {300, Pix(1, 2, 3), Pix(4, 5, 6), Pix(5, 7, 9)},
       {255, Pix(1, 2, 3), Pix(4, 5, 6), Pix(5, 7, 9)},
-      {254, Pix(1, 2, 3), Pix(4, 5, 6), Pix(4, 6, 8)},           // 4*254/256 = 3 ...
+      {254, Pix(1, 2, 3), Pix(4, 5, 6), Pix(4, 6, 8)},  // 4*254/256 = 3 ...
       {128, Pix(20, 40, 10), Pix(15, 30, 31), Pix(27, 55, 25)},
       {1, Pix(20, 40, 10), Pix(31, 63, 31), Pix(20, 40, 10)},
       {0, Pix(20, 40, 10), Pix(31, 63, 31), Pix(20, 40, 10)},

@@ -1,11 +1,10 @@
 // BMP and JPEG decoding and the picture list's loading, with the faults a broken file can have.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-
-#include <unistd.h>
 
 #include "platform/Images.h"
 #include "tests/platform/ImagesFixtures.h"
@@ -27,7 +26,8 @@ void ExpectPixels(const TSurface& s, const Picture& p) {
   ASSERT_EQ(s.Width(), int32_t(p[0].size()));
   ASSERT_EQ(s.Height(), int32_t(p.size()));
   for (int32_t y = 0; y < s.Height(); ++y)
-    for (int32_t x = 0; x < s.Width(); ++x) EXPECT_EQ(s.At(x, y), ColorToPixel(p[size_t(y)][size_t(x)])) << x << "," << y;
+    for (int32_t x = 0; x < s.Width(); ++x)
+      EXPECT_EQ(s.At(x, y), ColorToPixel(p[size_t(y)][size_t(x)])) << x << "," << y;
 }
 
 void Set32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
@@ -40,7 +40,8 @@ TEST(DecodeBmp, RoundTrips) {
       for (int w : {1, 3, 5, 8}) {
         const Picture p = Sample(w, 3);
         const auto bytes = fixtures::EncodeBmp(p, bits, topDown);
-        SCOPED_TRACE(std::to_string(bits) + " bits, width " + std::to_string(w) + (topDown ? ", top-down" : ""));
+        SCOPED_TRACE(std::to_string(bits) + " bits, width " + std::to_string(w) +
+                     (topDown ? ", top-down" : ""));
         ExpectPixels(DecodeBmp(bytes.data(), bytes.size(), "pic"), p);
       }
 }
@@ -158,9 +159,19 @@ TEST(DecodeJpeg, MalformedFilesRaiseAndNeverEndTheProcess) {
 }
 
 std::vector<uint8_t> TwoItemArchive() {
-  archive::TPictureRecord bmp{"Ships", 2, 1, true, fixtures::Key, archive::TEncoding::Bmp,
+  archive::TPictureRecord bmp{"Ships",
+                              2,
+                              1,
+                              true,
+                              fixtures::Key,
+                              archive::TEncoding::Bmp,
                               fixtures::EncodeBmp(Sample(6, 2), 24, false)};
-  archive::TPictureRecord jpg{"Stars", 0, 0, false, 0, archive::TEncoding::Jpeg,
+  archive::TPictureRecord jpg{"Stars",
+                              0,
+                              0,
+                              false,
+                              0,
+                              archive::TEncoding::Jpeg,
                               fixtures::EncodeJpeg(fixtures::Flat(5, 4, RGB(0, 0, 0)), false)};
   return archive::WritePictures({bmp, jpg});
 }

@@ -1,10 +1,10 @@
 #include "tests/platform/ImagesFixtures.h"
 
+#include <jpeglib.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
-
-#include <jpeglib.h>
 
 namespace fixtures {
 

@@ -56,12 +56,14 @@ TEST_F(PreloadTest, ALoadTakesWhatWasReadAheadFromTheSameFile) {
 
 TEST_F(PreloadTest, AFileChangedSinceIsReadAgain) {
   synthetic::WriteBytes(Path("Pics.dxg"), Pictures(1, RGB(255, 0, 0)));
-  synthetic::WriteBytes(Path("Sound.dxw"), synthetic::WaveArchive(1, "W", false, synthetic::SilentWave(8000, 10)));
+  synthetic::WriteBytes(Path("Sound.dxw"),
+                        synthetic::WaveArchive(1, "W", false, synthetic::SilentWave(8000, 10)));
   PreloadPictures(Name("Pics.dxg"));
   PreloadWaves(Name("Sound.dxw"));
   FinishPreloads();
   synthetic::WriteBytes(Path("Pics.dxg"), Pictures(2, RGB(0, 255, 0)));
-  synthetic::WriteBytes(Path("Sound.dxw"), synthetic::WaveArchive(4, "V", false, synthetic::SilentWave(8000, 20)));
+  synthetic::WriteBytes(Path("Sound.dxw"),
+                        synthetic::WaveArchive(4, "V", false, synthetic::SilentWave(8000, 20)));
 
   TDXImageList list;
   list.LoadFromFile(Name("Pics.dxg"));

@@ -9,7 +9,9 @@
 namespace {
 
 // XRGB8888, the usual X screen.
-uint32_t Xrgb(uint8_t r, uint8_t g, uint8_t b, uint8_t) { return (uint32_t(r) << 16) | (uint32_t(g) << 8) | b; }
+uint32_t Xrgb(uint8_t r, uint8_t g, uint8_t b, uint8_t) {
+  return (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+}
 // ARGB8888: alpha must come out opaque.
 uint32_t Argb(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { return (uint32_t(a) << 24) | Xrgb(r, g, b, a); }
 // RGB565 itself.
@@ -23,14 +25,16 @@ uint32_t Xrgb1555(uint8_t r, uint8_t g, uint8_t b, uint8_t) {
 
 // Whether `inner` lies within `outer`.
 bool Inside(const TRect& inner, const TRect& outer) {
-  return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right && inner.Bottom <= outer.Bottom;
+  return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
+         inner.Bottom <= outer.Bottom;
 }
 
 uint32_t Widened(const TScreenFormat& f, TPixel p) { return f.High[p >> 8] | f.Low[p & 0xFF]; }
 
 // A screen of 32-bit pixels.
 struct TScreen {
-  TScreen(int32_t w, int32_t h, uint32_t fill = 0x12345678) : W(w), H(h), Pixels(size_t(w) * size_t(h), fill) {}
+  TScreen(int32_t w, int32_t h, uint32_t fill = 0x12345678)
+      : W(w), H(h), Pixels(size_t(w) * size_t(h), fill) {}
   uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(Pixels.data()); }
   int32_t Pitch() const { return W * 4; }
   uint32_t At(int32_t x, int32_t y) const { return Pixels[size_t(y) * size_t(W) + size_t(x)]; }
@@ -108,7 +112,8 @@ TEST(Scaler, SendsOnlyWhatChanged) {
   for (int32_t y = 0; y < 768; ++y)
     for (int32_t x = 0; x < 1024; ++x) {
       const bool inside = x >= 4 && x < 6 && y >= 4 && y < 6;
-      ASSERT_EQ(screen.At(x, y), inside ? Widened(f, 0xFFFF) : before[size_t(y) * 1024 + size_t(x)]) << x << "," << y;
+      ASSERT_EQ(screen.At(x, y), inside ? Widened(f, 0xFFFF) : before[size_t(y) * 1024 + size_t(x)])
+          << x << "," << y;
     }
 
   // Changes far apart go as separate rectangles; changes on nearby rows as one.
@@ -200,7 +205,8 @@ TEST(Scaler, NarrowerPixelsAndAShrunkenScreen) {
       for (int32_t x = 0; x < 4; ++x) {
         const uint8_t* q = screen.data() + y * 16 + x * 3;
         const uint32_t got = q[0] | (q[1] << 8) | (q[2] << 16);
-        EXPECT_EQ(got, Xrgb(GetRValue(PixelToColor(back.At(x * 2, y * 2))), GetGValue(PixelToColor(back.At(x * 2, y * 2))),
+        EXPECT_EQ(got, Xrgb(GetRValue(PixelToColor(back.At(x * 2, y * 2))),
+                            GetGValue(PixelToColor(back.At(x * 2, y * 2))),
                             GetBValue(PixelToColor(back.At(x * 2, y * 2))), 0))
             << x << "," << y;
       }

@@ -1,12 +1,11 @@
 // Wave lists: pan and volume ranges, overlapping copies and their limit, looping, a missing device,
 // and loading wave archives (with their faults named).
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
-#include <memory>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,7 +25,8 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
 void PutId(std::vector<uint8_t>& out, const char* id) { out.insert(out.end(), id, id + 4); }
 
 // A small mono PCM wave; the arguments break it in the ways a damaged archive would.
-std::vector<uint8_t> Wav(uint16_t bits = 16, uint16_t format = 1, bool withData = true, uint32_t claimedData = 0) {
+std::vector<uint8_t> Wav(uint16_t bits = 16, uint16_t format = 1, bool withData = true,
+                         uint32_t claimedData = 0) {
   std::vector<uint8_t> out;
   PutId(out, "RIFF");
   Put32(out, 0);  // patched below
@@ -60,9 +60,11 @@ class SoundTest : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(Dir); }
 
   // Writes a wave archive and returns its name in the game's "dir\file" form.
-  std::string WriteArchive(const std::vector<archive::TWaveRecord>& items, const std::string& file = "Sound.dxw") {
+  std::string WriteArchive(const std::vector<archive::TWaveRecord>& items,
+                           const std::string& file = "Sound.dxw") {
     const std::vector<uint8_t> bytes = archive::WriteWaves(items);
-    std::ofstream(Dir / file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    std::ofstream(Dir / file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
     return Dir.string() + "\\" + file;
   }
 
@@ -96,7 +98,8 @@ TEST_F(SoundTest, PanAndVolumeOutsideTheirRangesAreRefusedAndOldValueKept) {
     EXPECT_EQ(Plays()[0].Pan, expected) << c.Value;
   }
   // 127 is what the game hands the music: above the loudest, so it plays unattenuated.
-  const TCase volumes[] = {{-10001, false}, {-10000, true}, {-300, true}, {0, true}, {1, false}, {127, false}};
+  const TCase volumes[] = {{-10001, false}, {-10000, true}, {-300, true},
+                           {0, true},       {1, false},     {127, false}};
   for (const TCase& c : volumes) {
     TWaveCollectionItem item("music", Wav(), true, -500, 0);
     item.SetVolume(c.Value);
@@ -272,7 +275,8 @@ TEST_F(SoundTest, DamagedArchiveRaisesNamingFileAndItemAndLeavesListEmpty) {
   for (const TCase& c : cases) {
     list.LoadFromFile(WriteArchive({{"good", false, 0, 0, Wav()}}));
     ASSERT_EQ(list.Count(), 1);
-    const std::string name = WriteArchive({{"good", false, 0, 0, Wav()}, {"bad", false, 0, 0, c.Data}}, "Bad.dxw");
+    const std::string name =
+        WriteArchive({{"good", false, 0, 0, Wav()}, {"bad", false, 0, 0, c.Data}}, "Bad.dxw");
     try {
       list.LoadFromFile(name);
       ADD_FAILURE() << c.What << ": no error";

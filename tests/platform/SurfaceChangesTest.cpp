@@ -12,7 +12,9 @@
 
 namespace {
 
-uint32_t Xrgb(uint8_t r, uint8_t g, uint8_t b, uint8_t) { return (uint32_t(r) << 16) | (uint32_t(g) << 8) | b; }
+uint32_t Xrgb(uint8_t r, uint8_t g, uint8_t b, uint8_t) {
+  return (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+}
 
 constexpr int32_t W = 96, H = 64, SW = 150, SH = 100;
 
@@ -21,11 +23,17 @@ struct TPictures {
   TPictureCollectionItem Keyed{"keyed",
                                fixtures::Grid({"#AB##CD#ab##cd##", "ABCDEFGHabcdefgh", "#AB##CD#ab##cd##",
                                                "ABCDEFGHabcdefgh", "##A##B####a##b##", "ABCDEFGHabcdefgh"}),
-                               8, 6, true, fixtures::Key};
-  TPictureCollectionItem Opaque{"opaque",
-                                fixtures::Grid({"ABCDEFGHabcd", "abcdABCDEFGH", "EFGHabcdABCD", "ABCDEFGHabcd",
-                                                "dcbaHGFEDCBA"}),
-                                0, 0, false, 0};
+                               8,
+                               6,
+                               true,
+                               fixtures::Key};
+  TPictureCollectionItem Opaque{
+      "opaque",
+      fixtures::Grid({"ABCDEFGHabcd", "abcdABCDEFGH", "EFGHabcdABCD", "ABCDEFGHabcd", "dcbaHGFEDCBA"}),
+      0,
+      0,
+      false,
+      0};
 };
 
 // Frame n of a scene that moves every writer: rectangles, plain, keyed and clipped draws, a
@@ -62,7 +70,8 @@ TEST(SurfaceChanges, FramesComeOutAsWholeClearsAndWholeComparesWouldMakeThem) {
     back.ForgetChanges();
     int32_t wrongPixels = 0;
     for (int32_t y = 0; y < H; ++y)
-      for (int32_t x = 0; x < W; ++x) wrongPixels += std::as_const(back).At(x, y) != std::as_const(fresh).At(x, y);
+      for (int32_t x = 0; x < W; ++x)
+        wrongPixels += std::as_const(back).At(x, y) != std::as_const(fresh).At(x, y);
     ASSERT_EQ(wrongPixels, 0) << "surface pixels in frame " << n;
     ASSERT_EQ(screen, expected) << "screen in frame " << n;
   }

@@ -30,7 +30,9 @@ class TextTest : public ::testing::Test {
     canvas.TextOut(x, y, text);
   }
 
-  static std::vector<TPixel> Pixels(const TSurface& s) { return {s.Data(), s.Data() + size_t(s.Width()) * size_t(s.Height())}; }
+  static std::vector<TPixel> Pixels(const TSurface& s) {
+    return {s.Data(), s.Data() + size_t(s.Width()) * size_t(s.Height())};
+  }
 
   TSurface Surface;
 };
@@ -203,7 +205,8 @@ TEST_F(TextTest, TextPartlyOffTheSurfaceIsClippedToTheVisiblePart) {
   Panel(refCanvas, 30, 30, "Score: -500");
   Panel(canvas, -4, -6, "Score: -500");
   for (int32_t y = 0; y + 36 < 60; ++y)
-    for (int32_t x = 0; x + 34 < 200; ++x) ASSERT_EQ(Surface.At(x, y), reference.At(x + 34, y + 36)) << x << "," << y;
+    for (int32_t x = 0; x + 34 < 200; ++x)
+      ASSERT_EQ(Surface.At(x, y), reference.At(x + 34, y + 36)) << x << "," << y;
 
   Surface.Fill(0);
   Panel(canvas, 190, 55, "Score: -500");

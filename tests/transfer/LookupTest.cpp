@@ -37,7 +37,8 @@ TEST_F(Lookup, SearchOrderOfTheTwoNames) {
   const Case cases[] = {
       {"top file wins over the nested one", true, 40, "VorkhanSarveth", true, true, 111, "Data.qvs", 0},
       {"nested file when no top file", false, 40, "", true, true, 222, "Data\\Data.qvs", 0},
-      {"short top file passed over silently", true, 20, "VorkhanSarveth", true, true, 222, "Data\\Data.qvs", 0},
+      {"short top file passed over silently", true, 20, "VorkhanSarveth", true, true, 222, "Data\\Data.qvs",
+       0},
       {"longer top file: first 40 bytes", true, 64, "VorkhanSarveth", true, true, 111, "Data.qvs", 0},
       {"bad top file hides the nested one", true, 40, "Unknown", true, false, 0, "Data.qvs", 1},
   };
@@ -79,8 +80,9 @@ TEST_F(Lookup, ReadOnlyFileDoesNotCountAsFound) {
   WriteScoreFile("Data.qvs", "VorkhanSarveth", 111);
   WriteScoreFile("Data/Data.qvs", "VorkhanSarveth", 222);
   chmod("Data.qvs", 0444);
-  EXPECT_TRUE(AsOrdinaryUser(Dir.Path(), [&] { return Form.LoadScore() && Form.UploadScore == 222 && Form.ScoreFileName == "Data\\Data.qvs"; }))
-      << "the read-only top file was taken, or the user could not be changed";
+  EXPECT_TRUE(AsOrdinaryUser(Dir.Path(), [&] {
+    return Form.LoadScore() && Form.UploadScore == 222 && Form.ScoreFileName == "Data\\Data.qvs";
+  })) << "the read-only top file was taken, or the user could not be changed";
 }
 
 TEST_F(Lookup, TheSearchStartsFromTheFolderItIsGiven) {
@@ -203,7 +205,7 @@ TEST(CheckValue, WrapsAndTakesTheAdditionAtTheThreshold) {
       {50000, 1000, 50000, 777, 2 * 51000 + 777},  // equal to the threshold: adds
       {50001, 1000, 50000, 777, 2 * 51001 - 777},  // one more: subtracts
       {-20, 5, 0, 3, 2 * -15 + 3},
-      {0, 0, -1, 10, -10},  // signed comparison
+      {0, 0, -1, 10, -10},      // signed comparison
       {INT32_MAX, 1, 0, 0, 0},  // 2 x 2^31 wraps to 0
       {INT32_MAX, 0, 0, 0, -2},
       {INT32_MIN, 0, 0, 1, 1},

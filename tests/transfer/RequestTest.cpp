@@ -63,13 +63,14 @@ TEST(Encoding, TheUrlCarriesTheFiveKeysInOrder) {
 
 TEST(Encoding, NicknameAndProxyPortRules) {
   const std::pair<const char*, bool> nicks[] = {
-      {"", true},          {"Name / Nick", true},  {"NAME / NICK", true}, {"name/nick", true},
+      {"", true},          {"Name / Nick", true},   {"NAME / NICK", true}, {"name/nick", true},
       {"nAmE/NiCk", true}, {" Name / Nick", false}, {"Name/ Nick", false}, {"Name /Nick", false},
       {" ", false},        {"Pilot", false},
   };
   for (const auto& [nick, refused] : nicks) EXPECT_EQ(IsDefaultNick(nick), refused) << '"' << nick << '"';
   const std::pair<const char*, int32_t> ports[] = {
-      {"8080", 8080}, {"", 80}, {"abc", 80}, {"80x", 80}, {" 81", 80}, {"3128 ", 80}, {"99999999999", 80}, {"-5", -5},
+      {"8080", 8080}, {"", 80},      {"abc", 80},         {"80x", 80},
+      {" 81", 80},    {"3128 ", 80}, {"99999999999", 80}, {"-5", -5},
   };
   for (const auto& [text, port] : ports) EXPECT_EQ(ProxyPortOf(text), port) << '"' << text << '"';
 }
@@ -131,9 +132,10 @@ TEST_F(Press, DirectRequestIsExactlyOursAndSucceeds) {
   const THead head = ParseHead(requests[0]);
   EXPECT_EQ(head.RequestLine, "GET /score/score_vrkm.php" + Query(-350, nick, "") + " HTTP/1.1");
   EXPECT_EQ(head.Headers, (std::vector<std::string>{"Host: " + server.Host(), UserAgent, Accept}));
-  EXPECT_EQ(Course(Controls.Memo),
-            (std::vector<std::string>{"Connecting...", "Connected to Quillvane", "Sending Data...*", "Disconected",
-                                      "Upload sucessfull", "Score: -350 have been sended", Closing}));
+  EXPECT_EQ(
+      Course(Controls.Memo),
+      (std::vector<std::string>{"Connecting...", "Connected to Quillvane", "Sending Data...*", "Disconected",
+                                "Upload sucessfull", "Score: -350 have been sended", Closing}));
   // The verification text never reaches the status list or a box.
   for (const std::string& line : Controls.Memo) EXPECT_EQ(line.find("DEF"), std::string::npos);
   EXPECT_TRUE(Controls.Boxes.empty());
@@ -151,7 +153,8 @@ TEST_F(Press, CoursesOfTheRequest) {
     lines.insert(lines.end(), tail.begin(), tail.end());
     return lines;
   };
-  const std::vector<std::string> success = with({"Upload sucessfull", "Score: 1234 have been sended", Closing});
+  const std::vector<std::string> success =
+      with({"Upload sucessfull", "Score: 1234 have been sended", Closing});
   const std::vector<std::string> failure = with({"Upload failed", Closing});
   struct Case {
     const char* Name;
@@ -184,7 +187,8 @@ TEST_F(Press, ConnectionThatCannotBeMadeFailsWithOneDisconnect) {
     SCOPED_TRACE(host);
     Start(host);
     Form->Button1Click();
-    EXPECT_EQ(Controls.Memo, (std::vector<std::string>{"Connecting...", "Disconected", "Upload failed", Closing}));
+    EXPECT_EQ(Controls.Memo,
+              (std::vector<std::string>{"Connecting...", "Disconected", "Upload failed", Closing}));
   }
 }
 
@@ -196,9 +200,9 @@ TEST_F(Press, SilentServerTimesOutAndTheWindowStaysLive) {
     if (Controls.Idles == 3) Form->CheckBox1Click();
   };
   Form->Button1Click();  // returns: the request time-out of the settings ended the wait
-  EXPECT_EQ(Course(Controls.Memo), (std::vector<std::string>{"Connecting...", "Connected to Quillvane",
-                                                             "Sending Data...*", "Disconected", "Upload failed",
-                                                             Closing}));
+  EXPECT_EQ(Course(Controls.Memo),
+            (std::vector<std::string>{"Connecting...", "Connected to Quillvane", "Sending Data...*",
+                                      "Disconected", "Upload failed", Closing}));
   EXPECT_GT(Controls.Idles, 3);
   EXPECT_FALSE(Controls.ButtonEnabledWhileIdle);
   EXPECT_TRUE(Controls.Button1Enabled);
@@ -249,7 +253,8 @@ TEST_F(Press, AProxyPortOutsideTheRangeIsAConnectionThatCannotBeMade) {
     SCOPED_TRACE(port);
     Controls.Edits[3] = port;
     Form->Button1Click();
-    EXPECT_EQ(Controls.Memo, (std::vector<std::string>{"Connecting...", "Disconected", "Upload failed", Closing}));
+    EXPECT_EQ(Controls.Memo,
+              (std::vector<std::string>{"Connecting...", "Disconected", "Upload failed", Closing}));
   }
   EXPECT_TRUE(proxy.Requests().empty());
 }
@@ -265,12 +270,11 @@ TEST_F(Press, TheProxyFieldIsAHostNameAndThePortEditIsThePort) {
     std::string Port;
   };
   const Case cases[] = {
-      {"127.0.0.1:" + port, unused},  // a port in the field
-      {"user:pw@127.0.0.1", port},     // credentials
-      {"http://127.0.0.1", port},      // a scheme
-      {"socks5://127.0.0.1", port},
-      {"127.0.0.1/path", port},        // a path
-      {"127.0.0.1 ", port},            // a trailing blank
+      {"127.0.0.1:" + port, unused},                            // a port in the field
+      {"user:pw@127.0.0.1", port},                              // credentials
+      {"http://127.0.0.1", port},                               // a scheme
+      {"socks5://127.0.0.1", port},  {"127.0.0.1/path", port},  // a path
+      {"127.0.0.1 ", port},                                     // a trailing blank
       {"-127.0.0.1", port},
   };
   for (const Case& c : cases) {
@@ -279,7 +283,8 @@ TEST_F(Press, TheProxyFieldIsAHostNameAndThePortEditIsThePort) {
     Controls.Edits[3] = c.Port;
     const size_t before = proxy.Requests().size();
     Form->Button1Click();
-    EXPECT_EQ(Controls.Memo, (std::vector<std::string>{"Connecting...", "Disconected", "Upload failed", Closing}));
+    EXPECT_EQ(Controls.Memo,
+              (std::vector<std::string>{"Connecting...", "Disconected", "Upload failed", Closing}));
     EXPECT_EQ(proxy.Requests().size(), before);
   }
   // A name, and an address, are taken; the port comes from the Port edit.
@@ -309,14 +314,15 @@ TEST_F(Press, ThroughTinyproxy) {
     ASSERT_EQ(server.Requests().size(), 1u);
     const THead head = ParseHead(server.Requests()[0]);
     // The proxy passes the path and the query on untouched.
-    EXPECT_EQ(head.RequestLine.rfind("GET /score/score_vrkm.php" + Query(1234, "Pilot", "me@mail.example") + " HTTP/1.", 0),
+    EXPECT_EQ(head.RequestLine.rfind(
+                  "GET /score/score_vrkm.php" + Query(1234, "Pilot", "me@mail.example") + " HTTP/1.", 0),
               0u)
         << head.RequestLine;
     const bool ok = reply == TLocalServer::TReply::Ok;
     EXPECT_EQ(Course(Controls.Memo),
               ok ? (std::vector<std::string>{"Connecting...", "Connected to Quillvane", "Sending Data...*",
-                                             "Disconected", "Upload sucessfull", "Score: 1234 have been sended",
-                                             Closing})
+                                             "Disconected", "Upload sucessfull",
+                                             "Score: 1234 have been sended", Closing})
                  : (std::vector<std::string>{"Connecting...", "Connected to Quillvane", "Sending Data...*",
                                              "Disconected", "Upload failed", Closing}));
   }

@@ -1,12 +1,12 @@
 // The tool's settings file whatever the user puts there: any size, any bytes, a link to an endless
 // device. A press then explains itself in one box and sends nothing.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <random>
@@ -38,7 +38,8 @@ TEST(RobustSettings, AnySizeOrContentIsAnsweredByOneBoxAndNothingIsSent) {
   const Case cases[] = {
       {"empty", "", false, "is missing"},
       {"binary junk", junk(3000), false, "line 1"},
-      {"good lines after a megabyte of comments", std::string(1 << 20, '#') + "\n" + good, false, "larger than"},
+      {"good lines after a megabyte of comments", std::string(1 << 20, '#') + "\n" + good, false,
+       "larger than"},
       {"a link to an endless device", "", true, "not a regular file"},
   };
   for (const Case& c : cases) {
@@ -82,8 +83,10 @@ TEST(RobustSettings, APipeOrAFolderAsTheSettingsFileIsRefusedAtOnce) {
   for (const bool pipe : {true, false}) {
     SCOPED_TRACE(pipe ? "named pipe" : "folder");
     fs::remove_all(conf);
-    if (pipe) ASSERT_EQ(::mkfifo(conf.c_str(), 0644), 0);
-    else fs::create_directory(conf);
+    if (pipe)
+      ASSERT_EQ(::mkfifo(conf.c_str(), 0644), 0);
+    else
+      fs::create_directory(conf);
     TFakeControls controls;
     controls.Edits[0] = "Pilot";
     TForm1 form(controls, conf.string());

@@ -14,8 +14,12 @@ TEST(Settings, ParsesEveryKeyWithDefaultTimeouts) {
   const TTransferSettings s = ParseSettings(
       "  # comment\n\n"
       "ScoreHost=scores.example.invalid:8080\r\n"
-      "VorkhanSarvethText =   " + VorkhanText + "  \n"
-      "StoneveilText = " + StoneveilText + "\n"
+      "VorkhanSarvethText =   " +
+      VorkhanText +
+      "  \n"
+      "StoneveilText = " +
+      StoneveilText +
+      "\n"
       "CheckAddend = -2147483648\n"
       "CheckThreshold = +2147483647\n"
       "CheckMultiple = 0\n");
@@ -84,10 +88,15 @@ TEST(Settings, MalformedFilesAreRefusedWithoutShowingTheTexts) {
 TEST(Settings, AByteOrderMarkBeforeTheFirstKeyIsSkipped) {
   const std::string good = SettingsText("scores.example.invalid");
   EXPECT_EQ(ParseSettings("\xEF\xBB\xBF" + good).VorkhanSarvethText, VorkhanText);
-  EXPECT_EQ(ParseSettings("\xEF\xBB\xBF" "ScoreHost = h.example\n" + good.substr(good.find("Vorkhan"))).ScoreHost,
+  EXPECT_EQ(ParseSettings("\xEF\xBB\xBF"
+                          "ScoreHost = h.example\n" +
+                          good.substr(good.find("Vorkhan")))
+                .ScoreHost,
             "h.example");
   // Only at the very start: elsewhere the mark is part of a line.
-  EXPECT_THROW((void)ParseSettings(good + "\xEF\xBB\xBF" "CheckAddend = 1\n"), ESettingsError);
+  EXPECT_THROW((void)ParseSettings(good + "\xEF\xBB\xBF"
+                                          "CheckAddend = 1\n"),
+               ESettingsError);
 }
 
 TEST(Settings, AnUnknownKeyIsShownAsAShortPrintableExcerptAndNeverAValue) {

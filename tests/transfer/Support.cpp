@@ -93,14 +93,21 @@ void WriteScoreFile(const fs::path& path, const std::string& id, int32_t score, 
 
 std::string SettingsText(const std::string& host, int requestTimeout) {
   return "# test settings\n"
-         "ScoreHost = " + host + "\n"
-         "VorkhanSarvethText = " + VorkhanText + "\n"
-         "StoneveilText = " + StoneveilText + "\n"
+         "ScoreHost = " +
+         host +
+         "\n"
+         "VorkhanSarvethText = " +
+         VorkhanText +
+         "\n"
+         "StoneveilText = " +
+         StoneveilText +
+         "\n"
          "CheckAddend = 1000\n"
          "CheckThreshold = 50000\n"
          "CheckMultiple = 777\n"
          "ConnectTimeout = 5\n"
-         "RequestTimeout = " + std::to_string(requestTimeout) + "\n";
+         "RequestTimeout = " +
+         std::to_string(requestTimeout) + "\n";
 }
 
 std::string WriteSettings(const std::string& host, int requestTimeout) {
@@ -117,8 +124,10 @@ THead ParseHead(const std::string& raw) {
     const size_t eol = raw.find("\r\n", pos);
     const std::string line = raw.substr(pos, eol == std::string::npos ? std::string::npos : eol - pos);
     if (line.empty()) break;
-    if (first) head.RequestLine = line;
-    else head.Headers.push_back(line);
+    if (first)
+      head.RequestLine = line;
+    else
+      head.Headers.push_back(line);
     first = false;
     if (eol == std::string::npos) break;
     pos = eol + 2;
@@ -198,17 +207,19 @@ void TLocalServer::Serve() {
       continue;
     }
     // Status line and headers of each reply; all but the keep-alive one close the connection.
-    const char* top = FReply == TReply::Ok             ? "200 OK\r\nContent-Type: text/html"
-                      : FReply == TReply::OkKeepAlive  ? "200 OK\r\nContent-Type: text/html"
-                      : FReply == TReply::NotFound     ? "404 Not Found"
-                      : FReply == TReply::Redirect     ? "302 Found\r\nLocation: http://127.0.0.1/elsewhere"
-                                                       : "200 OK\r\nLocation: /elsewhere";
+    const char* top = FReply == TReply::Ok            ? "200 OK\r\nContent-Type: text/html"
+                      : FReply == TReply::OkKeepAlive ? "200 OK\r\nContent-Type: text/html"
+                      : FReply == TReply::NotFound    ? "404 Not Found"
+                      : FReply == TReply::Redirect    ? "302 Found\r\nLocation: http://127.0.0.1/elsewhere"
+                                                      : "200 OK\r\nLocation: /elsewhere";
     const bool keepAlive = FReply == TReply::OkKeepAlive;
     const std::string body = "<html>ignored</html>";
-    SendAll(fd, std::string("HTTP/1.1 ") + top + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" +
-                    (keepAlive ? "" : "Connection: close\r\n") + "\r\n" + body);
-    if (keepAlive) FOpen.push_back(fd);
-    else close(fd);
+    SendAll(fd, std::string("HTTP/1.1 ") + top + "\r\nContent-Length: " + std::to_string(body.size()) +
+                    "\r\n" + (keepAlive ? "" : "Connection: close\r\n") + "\r\n" + body);
+    if (keepAlive)
+      FOpen.push_back(fd);
+    else
+      close(fd);
   }
 }
 
