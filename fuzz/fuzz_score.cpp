@@ -1,7 +1,8 @@
 // Fuzzes both readers of the score-and-settings record "Data/Data.qvs": the game's LoadSettings
 // (with the headless backend) and the uploader's LoadScore, plus the uploader's settings parser.
-// Whatever the bytes, a full record is taken as it stands, anything shorter gives the defaults,
-// and nothing but the readers' own errors may escape.
+// Whatever the bytes, the game takes a full record of its own as it stands and gives the defaults
+// for anything else, a saved record reads back the same, and nothing but the readers' own errors
+// may escape.
 #include <unistd.h>
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "game/Main.h"
 #include "platform/App.h"
 #include "platform/backend/Headless.h"
+#include "record/ScoreRecord.h"
 #include "transfer/Unit1.h"
 
 namespace {
@@ -59,13 +61,18 @@ void WriteRecordFile(const uint8_t* data, size_t size) {
 }
 
 void CheckGame(const uint8_t* data, size_t size) {
+  // A folder of its own for each input: a record that is not taken is moved aside.
+  std::filesystem::remove_all("Data");
+  std::filesystem::create_directory("Data");
+  WriteRecordFile(data, size);
   BestScore = -7;
   SoundOn = MusicOn = StereoOn = VSyncOn = ShowFps = 9;
   LoadSettings();
-  if (size >= RecordSize) {
-    int32_t score = 0;
-    std::memcpy(&score, data + 28, sizeof score);
-    if (BestScore != score || SoundOn != data[32] || MusicOn != data[33] || StereoOn != data[34] ||
+  TScoreRecordBytes bytes{};
+  if (size >= RecordSize) std::memcpy(bytes.data(), data, RecordSize);
+  const TScoreRecord record = DecodeScoreRecord(bytes);
+  if (size >= RecordSize && WrittenByGame(record)) {
+    if (BestScore != record.BestScore || SoundOn != data[32] || MusicOn != data[33] || StereoOn != data[34] ||
         VSyncOn != data[35] || ShowFps != data[36])
       std::abort();
   } else if (BestScore != 0 || SoundOn != 1 || MusicOn != 1 || StereoOn != 1 || VSyncOn != 1 ||
@@ -117,7 +124,6 @@ void CheckSettingsText(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = (Setup(), true);
   (void)ready;
-  WriteRecordFile(data, size);
   CheckGame(data, size);
   CheckUploader(data, size);
   CheckSettingsText(data, size);
