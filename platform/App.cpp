@@ -13,6 +13,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/Files.h"
+
 namespace {
 // Raises the error of a failed file operation, naming the file as the game knows it.
 [[noreturn]] void RaiseIo(const std::string& what, const std::string& name, int err) {
@@ -269,6 +271,12 @@ std::string& ProgramFolder() {
   static std::string folder;
   return folder;
 }
+
+// The folder a path is in: "." for a bare name, "/" for one at the root.
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
 }  // namespace
 
 std::string MapPath(const std::string& windowsName) {
@@ -286,8 +294,7 @@ std::string ExecutableFolder() {
   const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
   if (n <= 0 || size_t(n) >= exe.size()) return {};
   exe.resize(size_t(n));
-  const size_t slash = exe.rfind('/');
-  return slash == 0 ? "/" : exe.substr(0, slash);
+  return FolderOf(exe);
 }
 
 // --- typed files
@@ -300,16 +307,9 @@ void TTypedFile::AssignFile(const std::string& name) { FName = name; }
 
 void TTypedFile::ResetReadOnly(size_t recordSize) {
   if (FFd >= 0) CloseFile();
-  // A pipe or a terminal under the name would hold the read, and whoever waits for it, for ever:
-  // the open does not wait, and only a plain file is taken.
-  const int fd = ::open(MapPath(FName).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  // A pipe or a terminal under the name would hold the read, and whoever waits for it, for ever.
+  const int fd = OpenPlainFile(MapPath(FName), O_RDONLY);
   if (fd < 0) RaiseIo("Cannot open", FName, errno);
-  struct stat st {};
-  const int err = ::fstat(fd, &st) != 0 ? errno : (S_ISREG(st.st_mode) ? 0 : EINVAL);
-  if (err != 0) {
-    ::close(fd);
-    RaiseIo("Cannot open", FName, err);
-  }
   FFd = fd;
   FRecordSize = recordSize;
 }
@@ -358,11 +358,6 @@ std::string FollowLinks(const std::string& name, std::string path) {
   RaiseIo("Cannot open", name, ELOOP);
 }
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-}
-
 // A file without a write bit counts as read-only for everyone, root as well.
 bool ReadOnly(const std::string& path, const struct stat& st) {
   return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
@@ -372,12 +367,11 @@ bool ReadOnly(const std::string& path, const struct stat& st) {
 // made beside it. The file is cut to size only once the new content is whole, so it is never left
 // shorter than that; a record of a few bytes over its own old bytes needs no room on the disk.
 void WriteInPlace(const std::string& name, const std::string& path, const void* data, size_t size) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  const int fd = OpenPlainFile(path, O_WRONLY | O_CREAT);
   if (fd < 0) RaiseIo("Cannot write to", name, errno);
-  struct stat st {};
-  int err = ::fstat(fd, &st) != 0 ? errno : (S_ISREG(st.st_mode) ? 0 : EINVAL);
-  if (err == 0 && (::lseek(fd, 0, SEEK_SET) < 0 || !WriteAll(fd, data, size) ||
-                   ::ftruncate(fd, off_t(size)) != 0 || ::fsync(fd) != 0))
+  int err = 0;
+  if (::lseek(fd, 0, SEEK_SET) < 0 || !WriteAll(fd, data, size) || ::ftruncate(fd, off_t(size)) != 0 ||
+      ::fsync(fd) != 0)
     err = errno;
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err != 0) RaiseIo("Cannot write to", name, err);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/Files.h"
 #include "platform/Types.h"
 
 namespace archive {
@@ -235,8 +236,8 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path, const std::string& s
   const auto cannotOpen = [&](const std::string& why) {
     return EArchiveError("Cannot open \"" + shownName + "\": " + why);
   };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) throw cannotOpen(std::strerror(errno));
+  const int fd = OpenPlainFile(path, O_RDONLY);
+  if (fd < 0) throw cannotOpen(errno == EINVAL ? "not a plain file" : std::strerror(errno));
   std::unique_ptr<FILE, int (*)(FILE*)> f(::fdopen(fd, "rb"), &std::fclose);
   if (!f) {
     const int err = errno;
@@ -245,7 +246,6 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path, const std::string& s
   }
   struct stat st {};
   if (fstat(fd, &st) != 0) throw cannotOpen(std::strerror(errno));
-  if (!S_ISREG(st.st_mode)) throw cannotOpen("not a plain file");
   // Read at its size in one piece: growing a buffer as it fills would touch about twice the memory.
   std::vector<uint8_t> out;
   if (st.st_size > 0) {
