@@ -65,6 +65,13 @@ wait_box() {
   echo "$b"
   return 1
 }
+# Answers the text box with Enter and waits until it has gone, so that the next wait sees a new box.
+dismiss_box() {
+  local shot="$work/box.png"
+  xdotool key Return
+  unboxed() { shoot "$shot"; (( $(mean "$shot" 320 250 160 100) <= 60 )); }
+  e2e_until 10 unboxed || fail "the text box stayed after Enter"
+}
 
 e2e_wait_drawn  # the menu's first frames
 shoot "$shots/1-menu.png"
@@ -74,13 +81,13 @@ click 644 548  # Start
 # The ship flies in, then the welcome text pauses the world until Enter.
 wait_box >/dev/null || fail "no welcome text"
 shoot "$shots/2-welcome.png"
-xdotool key Return
+dismiss_box
 # The world runs: at a distance of 300 the first shuttle enters at x 400, 150 pixels above the top
 # edge, and its introduction pauses the world again.
 wait_box >/dev/null || fail "no shuttle introduction"
 alive "before the shuttle came"
 shoot "$shots/3-shuttle-intro.png"
-xdotool key Return
+dismiss_box
 start=$(date +%s%N)
 
 # The shuttle falls at 40 pixels a second: aim the phaser at the middle of its 30 by 36 picture,
@@ -106,11 +113,20 @@ shoot "$shots/5-after-fight.png"
 press Escape
 e2e_until 5 e2e_steady || true  # the world stands still under the in-game menu
 shoot "$shots/6-game-menu.png"
+# The click's first change on the screen may be the pointer over the still menu, and the menu's own
+# panel is as bright as a box: wait for a box whose surroundings have gone black. A question drawn
+# over the game's picture never ends this wait, and the failure gives the last brightnesses.
 click 394 335
-question=$(wait_box) || fail "no \"Best score\" question after the exit (brightness $question/1000)"
-shoot "$shots/7-best-score-question.png"
-edge=$(mean "$shots/7-best-score-question.png" 0 0 200 120)
-(( edge < 20 )) || fail "the question is not shown over a black screen (corner brightness $edge/1000)"
+question_over_black() {
+  shoot "$work/question.png"
+  question=$(mean "$work/question.png" 320 250 160 100)
+  edge=$(mean "$work/question.png" 0 0 200 120)
+  (( question > 60 && edge < 20 ))
+}
+question=0 edge=0
+e2e_until 30 question_over_black ||
+  fail "no \"Best score\" question over a black screen after the exit (box $question/1000, corner $edge/1000)"
+cp "$work/question.png" "$shots/7-best-score-question.png"
 alive "while asking"
 [[ -f "$work/game/Data/Data.qvs" ]] && fail "the score file was written before the answer"
 
