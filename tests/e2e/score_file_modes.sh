@@ -26,6 +26,17 @@ record() {
   printf '\x9a\x10\x00\x00\x01\x01\x01\x01\x00\x00\x00\x00' >>"$1"
   printf 'tail' >>"$1"
 }
+# True once the game has ended; answers an error box that it shows meanwhile with Enter.
+ended_or_answered() {
+  e2e_ended "$game_pid" && return 0
+  local box
+  box=$(e2e_named 'Vorkhan Sarveth: Error' | head -1)
+  if [[ -n "$box" ]]; then
+    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    xdotool key Return 2>/dev/null || true
+  fi
+  return 1
+}
 # Runs the game in DIR as user 65534 until its window is up, then asks it to close; a box at the
 # close is answered with Enter.
 play_as_nobody() {
@@ -34,18 +45,9 @@ play_as_nobody() {
     env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ./Starfray) >"$work/out" 2>"$work/err" &
   game_pid=$!
   e2e_wait_window 'Vorkhan Sarveth' "$game_pid" || fail "no game window"
-  sleep 1
+  e2e_wait_drawn  # the menu is up: the score file has been read
   kill "$game_pid"
-  for _ in $(seq 75); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    box=$(xwininfo -root -tree 2>/dev/null | grep -F '"Vorkhan Sarveth: Error":' | awk '{print $1}' | head -1) || true
-    if [[ -n "$box" ]]; then
-      xdotool windowfocus --sync "$box" 2>/dev/null || true
-      xdotool key Return 2>/dev/null || true
-    fi
-    sleep 0.2
-  done
-  kill -0 "$game_pid" 2>/dev/null && fail "the game did not end"
+  e2e_until 15 ended_or_answered || fail "the game did not end"
   wait "$game_pid" || true
   game_pid=""
 }
