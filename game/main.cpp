@@ -5,23 +5,25 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "platform/App.h"
 #include "platform/Images.h"
 #include "platform/Preload.h"
 #include "platform/Sound.h"
+#include "platform/backend/GlyphModule.h"
 #include "platform/backend/Sdl.h"
-#include "platform/backend/TtfGlyphs.h"
 
 int main() {
   // Archives, pictures and surfaces come and go whole when the menu and the game swap their
   // pictures: kept out of the heap, they go back to the system when freed instead of staying
   // resident in it.
   mallopt(M_MMAP_THRESHOLD, 256 << 10);
-  // "Data\..." lies beside the program, wherever it is started from.
-  SetProgramFolder(ExecutableFolder());
+  // "Data\..." and the glyph module lie beside the program, wherever it is started from.
+  const std::string folder = ExecutableFolder();
+  SetProgramFolder(folder);
   PrepareSdlEnvironment();
-  UseTtfGlyphs();
+  UseGlyphModule(folder);
   // What the form loads first is read while the display starts.
   PreloadWaves(SoundArchiveName);
   PreloadWaves(MusicArchiveName);

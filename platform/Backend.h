@@ -120,6 +120,9 @@ class TBackend {
   virtual void ConfineCursor(bool confine) = 0;
 
   // --- audio (no device: OpenAudio false and every other call does nothing)
+  // A backend may open the device after OpenAudio has returned (the SDL one does once its first
+  // frame is shown): AudioOpen is true meanwhile, and LoadSound waits for the device. A device
+  // that then fails to open is no device.
   virtual bool OpenAudio() = 0;
   [[nodiscard]] virtual bool AudioOpen() const = 0;
   // Loads a RIFF WAVE, taking its bytes; -1 when it cannot be used.

@@ -1,6 +1,6 @@
 #pragma once
 // fontconfig's choice among the installed fonts, shared by the canvas glyphs and the asset builder
-// (target platform_glyphs).
+// (targets platform_glyphs and glyph_module).
 
 #include <string>
 

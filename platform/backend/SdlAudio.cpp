@@ -2,6 +2,7 @@
 #include "platform/backend/SdlAudio.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <system_error>
 #include <type_traits>
@@ -52,14 +53,6 @@ TMixer LoadMixer() {
 }
 }  // namespace
 
-TSdlAudio::TSdlAudio() {
-  try {
-    FMixerLoad = std::async(std::launch::async, LoadMixer);
-  } catch (const std::system_error&) {
-    // No thread to be had: loaded when the sound is opened.
-  }
-}
-
 TSdlAudio::~TSdlAudio() {
   // The loading thread is joined before the mixer is used or freed.
   if (FMixerLoad.valid()) FMixerLoad.wait();
@@ -71,21 +64,43 @@ TSdlAudio::~TSdlAudio() {
 }
 
 bool TSdlAudio::OpenAudio() {
-  if (FAudioTried) return FAudioOpen;
-  FAudioTried = true;
+  if (FStep == TStep::NotAsked) FStep = TStep::Asked;
+  if (FFrameShown) FinishOpening();
+  return AudioOpen();
+}
+
+void TSdlAudio::FrameShown() {
+  FFrameShown = true;
+  if (FStep == TStep::Asked) {
+    FStep = TStep::Loading;
+    try {
+      FMixerLoad = std::async(std::launch::async, LoadMixer);
+    } catch (const std::system_error&) {
+      FinishOpening();  // no thread to be had: loaded here
+    }
+  } else if (FStep == TStep::Loading &&
+             FMixerLoad.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    FinishOpening();
+  }
+}
+
+void TSdlAudio::FinishOpening() {
+  if (FStep == TStep::NotAsked || FStep == TStep::Done) return;
+  FStep = TStep::Done;
   FMix = FMixerLoad.valid() ? FMixerLoad.get() : LoadMixer();
-  if (!FMix.Library) return false;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (!FMix.Library) return;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   if (FMix.OpenAudio(kMixRate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
+    return;
   }
   FChannelSound.assign(size_t(FMix.AllocateChannels(kChannels)), -1);
   FAudioOpen = true;
-  return true;
 }
 
 TSoundId TSdlAudio::LoadSound(std::vector<uint8_t> wav) {
+  // Every other call takes a sound loaded here: this is where a device still to be opened is.
+  FinishOpening();
   if (!FAudioOpen || wav.empty()) return -1;
   TSound sound;
   if (wav.size() > kStreamBytes) {

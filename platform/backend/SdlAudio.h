@@ -1,6 +1,6 @@
 #pragma once
-// The SDL backend's sound, private to platform/backend/: SDL2_mixer loaded on a thread of its own,
-// its channels as voices and one stream for long sounds.
+// The SDL backend's sound, private to platform/backend/: SDL2_mixer loaded on a thread of its own
+// once the first frame is shown, its channels as voices and one stream for long sounds.
 
 #include <SDL_mixer.h>
 
@@ -11,8 +11,8 @@
 #include "platform/backend/Handles.h"
 
 // The mixer's functions. Its library brings some forty libraries of its own (players of formats
-// the game never plays), so it is loaded on a thread of its own while the display starts rather
-// than before the program can begin.
+// the game never plays), so it is loaded on a thread of its own rather than before the program can
+// begin.
 struct TMixer {
   void* Library = nullptr;  // loaded for the rest of the run, as a linked library would be
   decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
@@ -43,17 +43,31 @@ struct TSound {
   TMixMusic Music;
 };
 
-// The backend's audio calls, with the same meaning (see platform/Backend.h). Made before SDL starts,
-// so that the mixer loads meanwhile; gone before SDL_Quit, with every sound and the device.
+// The backend's audio calls, with the same meaning (see platform/Backend.h); gone before SDL_Quit,
+// with every sound and the device.
+//
+// Nothing is heard before the first frame is shown, so the device is opened after it: loading the
+// mixer's forty libraries while SDL loads its own, and opening the device, would only delay that
+// frame. Asked for before (OpenAudio), the mixer is loaded on a thread
+// once a frame is shown (FrameShown), and the device is opened at the first frame after the load
+// has ended. A sound loaded before that waits for the load and opens the device first, so that every
+// sound asked for plays, in the order asked.
 class TSdlAudio {
  public:
-  TSdlAudio();
+  TSdlAudio() = default;
   ~TSdlAudio();
   TSdlAudio(const TSdlAudio&) = delete;
   TSdlAudio& operator=(const TSdlAudio&) = delete;
 
+  // Asks for the device; opened at once when a frame has been shown already. False once it could
+  // not be opened.
   bool OpenAudio();
-  [[nodiscard]] bool AudioOpen() const { return FAudioOpen; }
+  // Open, or asked for and still to be opened.
+  [[nodiscard]] bool AudioOpen() const {
+    return FAudioOpen || FStep == TStep::Asked || FStep == TStep::Loading;
+  }
+  // After each frame shown: the next step of an opening asked for.
+  void FrameShown();
   TSoundId LoadSound(std::vector<uint8_t> wav);
   void FreeSound(TSoundId sound);
   TVoiceId PlayVoice(TSoundId sound, TVoiceId voice, int32_t pan, int32_t volume, bool loop);
@@ -69,13 +83,19 @@ class TSdlAudio {
   // The stream's voice, beyond any channel's number.
   static constexpr int kMusicVoice = 1 << 30;
 
+  // How far an opening asked for has come.
+  enum class TStep { NotAsked, Asked, Loading, Done };
+
+  // Loads the mixer (waiting for its thread, if one was started) and opens the device; once.
+  void FinishOpening();
   void SetPanning(int channel, int32_t pan);
   // A loaded sound, or nullptr for a handle that is not (or no longer) one.
   [[nodiscard]] TSound* Sound(TSoundId sound);
 
+  TStep FStep = TStep::NotAsked;
+  bool FFrameShown = false;
   std::future<TMixer> FMixerLoad;
   TMixer FMix;
-  bool FAudioTried = false;
   bool FAudioOpen = false;
   std::vector<TSound> FSounds;
   TSoundId FMusicSound = -1;            // the sound on the stream

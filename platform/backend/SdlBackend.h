@@ -89,7 +89,7 @@ class TSdlBackend : public TBackend {
   // The box (SdlMessageBox.cpp).
   void DropFocusEvents();
 
-  // Made first, so that the mixer loads while the display starts; gone before SDL_Quit.
+  // Gone before SDL_Quit.
   std::optional<TSdlAudio> FAudio;
 
   std::string FTitle;

@@ -66,6 +66,7 @@ void TSdlBackend::Present(const TSurface& back) {
     FGoFullScreen = false;
     SDL_SetWindowFullscreen(FWindow.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
+  FAudio->FrameShown();
   if (FVSync) Pace();
 }
 

@@ -120,6 +120,8 @@ class TTtfGlyphs : public TGlyphRasteriser {
 
 }  // namespace
 
-void UseTtfGlyphs() {
-  if (!dynamic_cast<TTtfGlyphs*>(GlyphRasteriser())) SetGlyphRasteriser(std::make_unique<TTtfGlyphs>());
+std::unique_ptr<TGlyphRasteriser> MakeTtfGlyphs() { return std::make_unique<TTtfGlyphs>(); }
+
+bool IsTtfGlyphs(const TGlyphRasteriser* rasteriser) {
+  return dynamic_cast<const TTtfGlyphs*>(rasteriser) != nullptr;
 }

@@ -141,6 +141,20 @@ status_of
 [[ -s "$dir/Data/Data.qvs" ]] || fail "no score file"
 summary+=("$case_name: box, back to the menu, quit with status 0")
 
+# --- No glyph module beside the program: the first text (the best score screen) names it in a box
+# and the game ends with a failure status.
+case_name=no-glyph-module
+dir=$(folder "$case_name")
+rm "$dir/Glyphs.so"
+launch "$dir" ./Starfray
+window 'Vorkhan Sarveth 1.0' >/dev/null || fail "no game window"
+e2e_wait_drawn
+click 665 187  # Best score
+answer_box "$ERR"
+status_of
+(( s != 0 )) || fail "ended with status 0"
+summary+=("$case_name: box at the first text, status $s")
+
 # --- A settings file of odd size and content: one box, the file kept aside, the game starts as
 # usual and writes a fresh record of 40 bytes.
 case_name=odd-settings-file

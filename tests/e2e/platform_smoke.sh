@@ -110,6 +110,7 @@ finish
 
 expect "desktop size before the full screen" "desktop 1024x768"
 expect "screen size while full screen" "screen 800x600"
+expect "the mixer waits for the first frame" "mixer before the first frame put off"
 expect "mixer voice plays and stops" "audio ok"
 expect "a missing program does not start" "exec missing 2"
 expect "the named program starts without its .exe" "exec program 33"

@@ -34,14 +34,27 @@ std::vector<uint8_t> SilentWave(uint32_t fifths) {
   return w;
 }
 
-// Plays a short sound (a mixer channel) and a long one (streamed) together and stops them,
-// printing what the voices reported.
+// Whether the mixer's library is in the process.
+bool MixerMapped() {
+  std::FILE* maps = std::fopen("/proc/self/maps", "r");
+  if (!maps) return false;
+  bool found = false;
+  for (char line[4096]; !found && std::fgets(line, sizeof line, maps);)
+    found = std::strstr(line, "SDL2_mixer");
+  std::fclose(maps);
+  return found;
+}
+
+// Before the first frame: the device asked for is opened only later, yet a short sound (a mixer
+// channel) and a long one (streamed) loaded now play together; then they are stopped, printing
+// what the voices reported.
 void CheckAudio() {
   TBackend& b = Backend();
   if (!b.OpenAudio()) {
     std::printf("audio none\n");
     return;
   }
+  std::printf("mixer before the first frame %s\n", MixerMapped() ? "loaded" : "put off");
   bool ok = true;
   std::vector<TSoundId> sounds;
   std::vector<TVoiceId> voices;

@@ -2,11 +2,13 @@
 # brightness, and a local score server. Source it after setting `work` and the array `pids`, and
 # after defining `fail`.
 
-# A fresh game folder DIR: the program and everything in Data/ (archives, tool, its settings), but
-# no score file yet.
+# A fresh game folder DIR: the program, its glyph module and everything in Data/ (archives, tool,
+# its settings), but no score file yet.
 e2e_game_folder() {
   mkdir -p "$1"
   cp "$dist/Starfray" "$1/"
+  # The glyph module beside the program (an older build measured side by side may have none).
+  [[ ! -e "$dist/Glyphs.so" ]] || cp "$dist/Glyphs.so" "$1/"
   cp -r "$dist/Data" "$1/Data"
   rm -f "$1/Data/Data.qvs"
 }
