@@ -13,7 +13,7 @@ constexpr size_t kMaxRects = 24;
 // Changes are looked for this many pixels at a time, and a row's changed runs closer than
 // kSpanGap pixels are converted as one.
 constexpr int32_t kChunk = 4;
-constexpr int32_t kBlock = 16;
+constexpr int32_t kStride = 16;
 constexpr int32_t kSpanGap = 16;
 
 [[nodiscard]] TRect Union(const TRect& a, const TRect& b) {
@@ -132,7 +132,7 @@ const std::vector<TRect>& TScaler::Update(const TSurface& back, uint8_t* pixels,
   FWhole = false;
   // The surface's record goes on from the one shown last (or is that one still): nothing outside
   // what it says was written can differ from what is on the screen.
-  const bool recorded = !whole && (back.Record() == FShownRecord || back.PreviousRecord() == FShownRecord);
+  const bool recorded = !whole && back.Continues(FShownRecord);
   FShownRecord = back.Record();
   const size_t bpp = size_t(FFormat.BytesPerPixel);
   if (whole) {
@@ -161,17 +161,9 @@ const std::vector<TRect>& TScaler::Update(const TSurface& back, uint8_t* pixels,
   };
 
   for (int32_t y = 0; y < h; ++y) {
-    // Columns [from, to) of this row may have changed.
-    int32_t from = 0, to = w;
-    if (recorded) {
-      const TSpan written = back.Changed(y);
-      if (written.Empty()) continue;
-      from = written.Left / kChunk * kChunk;
-      to = written.Right;
-    }
+    if (recorded && back.Changed(y) == 0) continue;
     const TPixel* src = back.Row(y);
-    TPixel* shown = FShown.WriteRow(y, from, to);
-    if (!whole && std::memcmp(src + from, shown + from, size_t(to - from) * sizeof(TPixel)) == 0) continue;
+    TPixel* shown = FShown.WriteRow(y, 0, w);
     const int32_t r0 = FRowStart[size_t(y)], r1 = FRowStart[size_t(y) + 1];
     uint8_t* first = pixels + size_t(FViewport.Top + r0) * size_t(pitch);
     int32_t rowLeft = w, rowRight = 0;
@@ -187,29 +179,29 @@ const std::vector<TRect>& TScaler::Update(const TSurface& back, uint8_t* pixels,
       for (int32_t r = r0 + 1; r < r1; ++r)
         std::memcpy(pixels + size_t(FViewport.Top + r) * size_t(pitch) + offset, first + offset, length);
     };
-    if (whole) {
-      write(0, w);
-    } else {
-      // Compared four pixels at a time.
-      static_assert(kChunk * sizeof(TPixel) == sizeof(uint64_t));
-      const auto same = [&](int32_t x) {
-        if (x + kChunk <= w) {
-          uint64_t now = 0, before = 0;
-          std::memcpy(&now, src + x, sizeof now);
-          std::memcpy(&before, shown + x, sizeof before);
-          return now == before;
-        }
-        for (int32_t i = x; i < w; ++i)
-          if (src[i] != shown[i]) return false;
-        return true;
-      };
-      // Long unchanged stretches are stepped over sixteen pixels at a time.
-      const auto sameBlock = [&](int32_t x) {
-        return x + kBlock <= w && std::memcmp(src + x, shown + x, kBlock * sizeof(TPixel)) == 0;
-      };
+    // Compared four pixels at a time.
+    static_assert(kChunk * sizeof(TPixel) == sizeof(uint64_t));
+    const auto same = [&](int32_t x) {
+      if (x + kChunk <= w) {
+        uint64_t now = 0, before = 0;
+        std::memcpy(&now, src + x, sizeof now);
+        std::memcpy(&before, shown + x, sizeof before);
+        return now == before;
+      }
+      for (int32_t i = x; i < w; ++i)
+        if (src[i] != shown[i]) return false;
+      return true;
+    };
+    // Long unchanged stretches are stepped over sixteen pixels at a time.
+    const auto sameBlock = [&](int32_t x) {
+      return x + kStride <= w && std::memcmp(src + x, shown + x, kStride * sizeof(TPixel)) == 0;
+    };
+    // Writes what differs in the columns [from, to), from a multiple of kChunk on.
+    const auto compare = [&](int32_t from, int32_t to) {
+      if (std::memcmp(src + from, shown + from, size_t(to - from) * sizeof(TPixel)) == 0) return;
       int32_t x = from;
       while (x < to) {
-        while (x + kBlock <= to && sameBlock(x)) x += kBlock;
+        while (x + kStride <= to && sameBlock(x)) x += kStride;
         while (x < to && same(x)) x += kChunk;
         if (x >= to) break;
         const int32_t start = x;
@@ -219,7 +211,15 @@ const std::vector<TRect>& TScaler::Update(const TSurface& back, uint8_t* pixels,
         write(start, end);
         x = end;
       }
-    }
+    };
+    static_assert(16 % kChunk == 0, "column blocks start on a chunk");
+    if (whole)
+      write(0, w);
+    else if (recorded)
+      back.ForEachRun(back.Changed(y), compare);
+    else
+      compare(0, w);
+    if (rowLeft >= rowRight) continue;
 
     const TRect row{rowLeft, y, rowRight, y + 1};
     if (inBand && y - band.Bottom < kBandGap) {
