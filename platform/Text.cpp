@@ -209,13 +209,10 @@ void BlendMask(TSurface& surface, const TMask& mask, int32_t x, int32_t y, TColo
   for (int32_t py = clip.Top; py < clip.Bottom; ++py) {
     const uint8_t* src = mask.Alpha.data() + size_t(py - oy) * stride + size_t(clip.Left - ox);
     TPixel* dst = surface.WriteRow(py, clip.Left, clip.Right) + clip.Left;
+    // Without tests for the empty and the full coverage, which alternate too often along a text to
+    // be foreseen: both come out of the sum as they are.
     for (int32_t i = 0, n = clip.Width(); i < n; ++i) {
       const uint32_t a = src[i];
-      if (a == 0) continue;
-      if (a == 32) {
-        dst[i] = solid;
-        continue;
-      }
       dst[i] = Gather(((spread * a + Spread(dst[i]) * (32 - a)) >> 5) & 0x07E0F81Fu);
     }
   }
