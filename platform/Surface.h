@@ -31,11 +31,11 @@ constexpr int32_t kBlockCount = 64;
 // An owning RGB565 surface, rows packed without padding.
 //
 // A surface knows where it was written, so that its pixels cost only what changed: per row, the
-// column blocks written since it was last shown (Changed, for the presenter, which compares only those
-// with what it showed) and since it was last filled (so that filling it again with the same colour
-// clears only those). Every write goes through the mutable accessors, which record it: Row(y) and
-// At(x, y) record what they can reach, Data() the whole surface, and WriteRow records just the span
-// its caller writes.
+// column blocks written since it was last shown (Changed, for the presenter, which compares only
+// those with what it showed) and since it was last filled (so that filling it again with the same
+// colour clears only those). Every write goes through the mutable accessors, which record it:
+// Row(y) and At(x, y) record what they can reach, Data() the whole surface, and WriteRow just the
+// columns its caller writes.
 class TSurface {
  public:
   TSurface() = default;
