@@ -16,6 +16,7 @@ TSurface::TSurface(const TSurface& other)
     : FWidth(other.FWidth),
       FHeight(other.FHeight),
       FPixels(other.FPixels),
+      FBlockShift(other.FBlockShift),
       FChanged(other.FChanged),
       FInk(other.FInk),
       FAnyChanged(other.FAnyChanged),
@@ -29,6 +30,7 @@ TSurface& TSurface::operator=(const TSurface& other) {
   FWidth = other.FWidth;
   FHeight = other.FHeight;
   FPixels = other.FPixels;
+  FBlockShift = other.FBlockShift;
   FChanged = other.FChanged;
   FInk = other.FInk;
   FAnyChanged = other.FAnyChanged;
@@ -43,7 +45,9 @@ void TSurface::SetSize(int32_t width, int32_t height) {
   FWidth = std::max(0, width);
   FHeight = std::max(0, height);
   FPixels.assign(size_t(FWidth) * size_t(FHeight), 0);
-  FInk.assign(size_t(FHeight), kNothing);
+  FBlockShift = 4;
+  while ((int64_t(kBlockCount) << FBlockShift) < FWidth) ++FBlockShift;
+  FInk.assign(size_t(FHeight), 0);
   FFilled = true;
   FFillPixel = 0;
   MarkAllChanged();
@@ -52,12 +56,13 @@ void TSurface::SetSize(int32_t width, int32_t height) {
 }
 
 void TSurface::MarkAllChanged() {
-  FChanged.assign(size_t(FHeight), TSpan{0, FWidth});
-  FAnyChanged = FHeight > 0 && FWidth > 0;
+  const TBlocks all = BlocksOf(0, FWidth);
+  FChanged.assign(size_t(FHeight), all);
+  FAnyChanged = FHeight > 0 && all != 0;
 }
 
 void TSurface::ForgetChanges() {
-  if (FAnyChanged) std::fill(FChanged.begin(), FChanged.end(), kNothing);
+  if (FAnyChanged) std::fill(FChanged.begin(), FChanged.end(), 0);
   FAnyChanged = false;
   FPreviousRecord = FRecord;
   FRecord = NextRecord();
@@ -67,18 +72,17 @@ void TSurface::Fill(TColor color) {
   const TPixel p = ColorToPixel(color);
   if (FFilled && p == FFillPixel) {
     // Filled with this colour before: only what was written since needs it again.
-    for (int32_t y = 0; y < FHeight; ++y) {
-      TSpan& ink = FInk[size_t(y)];
-      if (ink.Empty()) continue;
-      Widen(FChanged[size_t(y)], ink.Left, ink.Right);
-      FAnyChanged = true;
-      std::fill(RowPixels(y) + ink.Left, RowPixels(y) + ink.Right, p);
-      ink = kNothing;
-    }
+    if (!std::any_of(FInk.begin(), FInk.end(), [](TBlocks b) { return b != 0; })) return;
+    ForEachStretch(FInk, [&](size_t begin, size_t end) {
+      std::fill(FPixels.begin() + ptrdiff_t(begin), FPixels.begin() + ptrdiff_t(end), p);
+    });
+    for (size_t y = 0; y < FInk.size(); ++y) FChanged[y] |= FInk[y];
+    std::fill(FInk.begin(), FInk.end(), 0);
+    FAnyChanged = true;
     return;
   }
   std::fill(FPixels.begin(), FPixels.end(), p);
-  std::fill(FInk.begin(), FInk.end(), kNothing);
+  std::fill(FInk.begin(), FInk.end(), 0);
   FFilled = true;
   FFillPixel = p;
   MarkAllChanged();
@@ -93,4 +97,17 @@ void TSurface::FillRect(TRect r, TColor color) {
   const TPixel p = ColorToPixel(color);
   for (int32_t y = r.Top; y < r.Bottom; ++y)
     std::fill(WriteRow(y, r.Left, r.Right) + r.Left, RowPixels(y) + r.Right, p);
+}
+
+void TSurface::CopyChanged(const TSurface& from) {
+  if (!from.FAnyChanged) return;
+  from.ForEachStretch(from.FChanged, [&](size_t begin, size_t end) {
+    std::copy(from.FPixels.begin() + ptrdiff_t(begin), from.FPixels.begin() + ptrdiff_t(end),
+              FPixels.begin() + ptrdiff_t(begin));
+  });
+  for (size_t y = 0; y < FChanged.size(); ++y) {
+    FChanged[y] |= from.FChanged[y];
+    FInk[y] |= from.FChanged[y];
+  }
+  FAnyChanged = true;
 }

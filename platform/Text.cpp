@@ -20,8 +20,9 @@ constexpr size_t MaxCachedBytes = size_t(4) << 20;
 // Sizes beyond this render nothing (a mask would not fit any surface the game draws on).
 constexpr int32_t MaxFontSize = 1000;
 
-// One 8-bit coverage mask of a rendered text; the colour is applied when it is blended. W and H are
-// the text's box; the coverage is kept only for the part (Ink) where any glyph lands.
+// One coverage mask of a rendered text, in the 33 steps 0 to 32 that it is blended in; the colour is
+// applied when it is blended. W and H are the text's box; the coverage is kept only for the part
+// (Ink) where any glyph lands.
 struct TMask {
   int32_t W = 0;
   int32_t H = 0;
@@ -146,7 +147,8 @@ class TTextCache {
     mask.Alpha.resize(size_t(ink.Width()) * size_t(ink.Height()));
     for (int32_t y = ink.Top; y < ink.Bottom; ++y)
       for (int32_t x = ink.Left; x < ink.Right; ++x)
-        mask.Alpha[size_t(y - ink.Top) * size_t(ink.Width()) + size_t(x - ink.Left)] = alphaAt(x, y);
+        mask.Alpha[size_t(y - ink.Top) * size_t(ink.Width()) + size_t(x - ink.Left)] =
+            uint8_t((alphaAt(x, y) + 4) >> 3);
     return true;
   }
 
@@ -207,13 +209,10 @@ void BlendMask(TSurface& surface, const TMask& mask, int32_t x, int32_t y, TColo
   for (int32_t py = clip.Top; py < clip.Bottom; ++py) {
     const uint8_t* src = mask.Alpha.data() + size_t(py - oy) * stride + size_t(clip.Left - ox);
     TPixel* dst = surface.WriteRow(py, clip.Left, clip.Right) + clip.Left;
+    // Without tests for the empty and the full coverage, which alternate too often along a text to
+    // be foreseen: both come out of the sum as they are.
     for (int32_t i = 0, n = clip.Width(); i < n; ++i) {
-      const uint32_t a = (uint32_t(src[i]) + 4) >> 3;
-      if (a == 0) continue;
-      if (a == 32) {
-        dst[i] = solid;
-        continue;
-      }
+      const uint32_t a = src[i];
       dst[i] = Gather(((spread * a + Spread(dst[i]) * (32 - a)) >> 5) & 0x07E0F81Fu);
     }
   }

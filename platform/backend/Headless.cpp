@@ -100,7 +100,15 @@ void THeadlessBackend::StopDisplay() {
 
 void THeadlessBackend::Present(const TSurface& back) {
   if (!FDisplayStarted) return;
-  Screen = back;
+  // As a screen is brought up to date: only what changed since the last present, unless the back
+  // surface is another one or Screen was written in between.
+  if (back.Continues(FPresentedRecord) && Screen.Record() == FScreenRecord && !Screen.AnyChanged())
+    Screen.CopyChanged(back);
+  else
+    Screen = back;
+  Screen.ForgetChanges();
+  FPresentedRecord = back.Record();
+  FScreenRecord = Screen.Record();
   ++Presents;
 }
 

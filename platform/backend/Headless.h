@@ -111,6 +111,10 @@ class THeadlessBackend : public TBackend {
     int32_t Volume = 0;
     bool Loop = false;
   };
+  // The back surface's record when it was last copied to Screen, and Screen's own record just
+  // after: while both go on, only what changed is copied.
+  uint64_t FPresentedRecord = 0;
+  uint64_t FScreenRecord = 0;
   std::deque<TEvent> FQueue;
   uint32_t FTicks = 1000;
   TPoint FScreen{1024, 768};

@@ -5,15 +5,18 @@
 #include <cstring>
 
 namespace {
-// Changed bands closer than this many surface rows are sent as one rectangle: fewer, larger
-// updates cost the display less than many thin ones.
-constexpr int32_t kBandGap = 8;
-// Beyond this many rectangles one rectangle around them all is cheaper to send.
-constexpr size_t kMaxRects = 24;
+// A rectangle sent costs the display about what a few hundred pixels do, a row of it what a few
+// dozen do: changed runs this close (in surface columns, and rows between) go as one rectangle,
+// changes spread over the screen (a star field) as many small ones.
+constexpr int32_t kJoinColumns = 16;
+constexpr int32_t kJoinRows = 2;
+// Beyond this many rectangles (together about what the whole screen costs) one rectangle around
+// them all is sent instead.
+constexpr size_t kMaxRects = 512;
 // Changes are looked for this many pixels at a time, and a row's changed runs closer than
 // kSpanGap pixels are converted as one.
 constexpr int32_t kChunk = 4;
-constexpr int32_t kBlock = 16;
+constexpr int32_t kStride = 16;
 constexpr int32_t kSpanGap = 16;
 
 [[nodiscard]] TRect Union(const TRect& a, const TRect& b) {
@@ -21,6 +24,39 @@ constexpr int32_t kSpanGap = 16;
                std::max(a.Bottom, b.Bottom)};
 }
 }  // namespace
+
+void TScaler::TGatherer::Clear() {
+  FOpen.clear();
+  FDone.clear();
+}
+
+void TScaler::TGatherer::Add(int32_t y, int32_t x0, int32_t x1) {
+  // Rectangles the rows have left behind take no more runs.
+  for (size_t i = 0; i < FOpen.size();) {
+    if (FOpen[i].Bottom + kJoinRows < y) {
+      FDone.push_back(FOpen[i]);
+      FOpen[i] = FOpen.back();
+      FOpen.pop_back();
+    } else {
+      ++i;
+    }
+  }
+  const TRect run{x0, y, x1, y + 1};
+  for (TRect& r : FOpen)
+    if (x0 <= r.Right + kJoinColumns && x1 + kJoinColumns >= r.Left) {
+      r = Union(r, run);
+      return;
+    }
+  FOpen.push_back(run);
+}
+
+std::vector<TRect>& TScaler::TGatherer::Finish() {
+  FDone.insert(FDone.end(), FOpen.begin(), FOpen.end());
+  FOpen.clear();
+  std::sort(FDone.begin(), FDone.end(),
+            [](const TRect& a, const TRect& b) { return a.Top != b.Top ? a.Top < b.Top : a.Left < b.Left; });
+  return FDone;
+}
 
 TScreenFormat MakeScreenFormat(int32_t bytesPerPixel,
                                const std::function<uint32_t(uint8_t, uint8_t, uint8_t, uint8_t)>& map) {
@@ -132,7 +168,7 @@ const std::vector<TRect>& TScaler::Update(const TSurface& back, uint8_t* pixels,
   FWhole = false;
   // The surface's record goes on from the one shown last (or is that one still): nothing outside
   // what it says was written can differ from what is on the screen.
-  const bool recorded = !whole && (back.Record() == FShownRecord || back.PreviousRecord() == FShownRecord);
+  const bool recorded = !whole && back.Continues(FShownRecord);
   FShownRecord = back.Record();
   const size_t bpp = size_t(FFormat.BytesPerPixel);
   if (whole) {
@@ -151,35 +187,18 @@ const std::vector<TRect>& TScaler::Update(const TSurface& back, uint8_t* pixels,
     bar(v.Right, v.Top, FScreenWidth, v.Bottom);
   }
 
-  bool inBand = false;
-  TRect band{};  // in surface pixels, right and bottom exclusive
-  const auto flush = [&] {
-    const TRect r{
-        FViewport.Left + FColumnStart[size_t(band.Left)], FViewport.Top + FRowStart[size_t(band.Top)],
-        FViewport.Left + FColumnStart[size_t(band.Right)], FViewport.Top + FRowStart[size_t(band.Bottom)]};
-    if (r.Right > r.Left && r.Bottom > r.Top) FRects.push_back(r);
-  };
+  FGatherer.Clear();
 
   for (int32_t y = 0; y < h; ++y) {
-    // Columns [from, to) of this row may have changed.
-    int32_t from = 0, to = w;
-    if (recorded) {
-      const TSpan written = back.Changed(y);
-      if (written.Empty()) continue;
-      from = written.Left / kChunk * kChunk;
-      to = written.Right;
-    }
+    if (recorded && back.Changed(y) == 0) continue;
     const TPixel* src = back.Row(y);
-    TPixel* shown = FShown.WriteRow(y, from, to);
-    if (!whole && std::memcmp(src + from, shown + from, size_t(to - from) * sizeof(TPixel)) == 0) continue;
+    TPixel* shown = FShown.WriteRow(y, 0, w);
     const int32_t r0 = FRowStart[size_t(y)], r1 = FRowStart[size_t(y) + 1];
     uint8_t* first = pixels + size_t(FViewport.Top + r0) * size_t(pitch);
-    int32_t rowLeft = w, rowRight = 0;
     // Each run of changed pixels (unchanged gaps shorter than kSpanGap included) on its own.
     const auto write = [&](int32_t x0, int32_t x1) {
       std::memcpy(shown + x0, src + x0, size_t(x1 - x0) * sizeof(TPixel));
-      rowLeft = std::min(rowLeft, x0);
-      rowRight = std::max(rowRight, x1);
+      FGatherer.Add(y, x0, x1);
       if (r0 >= r1) return;
       WriteRow(src, x0, x1, first);
       const size_t offset = size_t(FViewport.Left + FColumnStart[size_t(x0)]) * bpp;
@@ -187,29 +206,29 @@ const std::vector<TRect>& TScaler::Update(const TSurface& back, uint8_t* pixels,
       for (int32_t r = r0 + 1; r < r1; ++r)
         std::memcpy(pixels + size_t(FViewport.Top + r) * size_t(pitch) + offset, first + offset, length);
     };
-    if (whole) {
-      write(0, w);
-    } else {
-      // Compared four pixels at a time.
-      static_assert(kChunk * sizeof(TPixel) == sizeof(uint64_t));
-      const auto same = [&](int32_t x) {
-        if (x + kChunk <= w) {
-          uint64_t now = 0, before = 0;
-          std::memcpy(&now, src + x, sizeof now);
-          std::memcpy(&before, shown + x, sizeof before);
-          return now == before;
-        }
-        for (int32_t i = x; i < w; ++i)
-          if (src[i] != shown[i]) return false;
-        return true;
-      };
-      // Long unchanged stretches are stepped over sixteen pixels at a time.
-      const auto sameBlock = [&](int32_t x) {
-        return x + kBlock <= w && std::memcmp(src + x, shown + x, kBlock * sizeof(TPixel)) == 0;
-      };
+    // Compared four pixels at a time.
+    static_assert(kChunk * sizeof(TPixel) == sizeof(uint64_t));
+    const auto same = [&](int32_t x) {
+      if (x + kChunk <= w) {
+        uint64_t now = 0, before = 0;
+        std::memcpy(&now, src + x, sizeof now);
+        std::memcpy(&before, shown + x, sizeof before);
+        return now == before;
+      }
+      for (int32_t i = x; i < w; ++i)
+        if (src[i] != shown[i]) return false;
+      return true;
+    };
+    // Long unchanged stretches are stepped over sixteen pixels at a time.
+    const auto sameBlock = [&](int32_t x) {
+      return x + kStride <= w && std::memcmp(src + x, shown + x, kStride * sizeof(TPixel)) == 0;
+    };
+    // Writes what differs in the columns [from, to), from a multiple of kChunk on.
+    const auto compare = [&](int32_t from, int32_t to) {
+      if (std::memcmp(src + from, shown + from, size_t(to - from) * sizeof(TPixel)) == 0) return;
       int32_t x = from;
       while (x < to) {
-        while (x + kBlock <= to && sameBlock(x)) x += kBlock;
+        while (x + kStride <= to && sameBlock(x)) x += kStride;
         while (x < to && same(x)) x += kChunk;
         if (x >= to) break;
         const int32_t start = x;
@@ -219,18 +238,21 @@ const std::vector<TRect>& TScaler::Update(const TSurface& back, uint8_t* pixels,
         write(start, end);
         x = end;
       }
-    }
-
-    const TRect row{rowLeft, y, rowRight, y + 1};
-    if (inBand && y - band.Bottom < kBandGap) {
-      band = Union(band, row);
-    } else {
-      if (inBand) flush();
-      band = row;
-      inBand = true;
-    }
+    };
+    static_assert(16 % kChunk == 0, "column blocks start on a chunk");
+    if (whole)
+      write(0, w);
+    else if (recorded)
+      back.ForEachRun(back.Changed(y), compare);
+    else
+      compare(0, w);
   }
-  if (inBand) flush();
+  for (const TRect& r : FGatherer.Finish()) {
+    const TRect screen{
+        FViewport.Left + FColumnStart[size_t(r.Left)], FViewport.Top + FRowStart[size_t(r.Top)],
+        FViewport.Left + FColumnStart[size_t(r.Right)], FViewport.Top + FRowStart[size_t(r.Bottom)]};
+    if (screen.Right > screen.Left && screen.Bottom > screen.Top) FRects.push_back(screen);
+  }
 
   if (whole) {
     FRects.assign(1, TRect{0, 0, FScreenWidth, FScreenHeight});

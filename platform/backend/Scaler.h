@@ -68,5 +68,19 @@ class TScaler {
   bool FTwoAtMost = false;
   // The same for rows.
   std::vector<int32_t> FRowStart;
+  // The changed runs of an update gathered into rectangles, in surface pixels.
+  class TGatherer {
+   public:
+    void Clear();
+    // Run [x0, x1) of row y; rows come top to bottom.
+    void Add(int32_t y, int32_t x0, int32_t x1);
+    // The rectangles, top to bottom.
+    std::vector<TRect>& Finish();
+
+   private:
+    std::vector<TRect> FOpen;  // may take runs of the next rows
+    std::vector<TRect> FDone;
+  };
+  TGatherer FGatherer;
   std::vector<TRect> FRects;
 };

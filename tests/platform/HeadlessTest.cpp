@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "platform/Surface.h"
 #include "platform/Text.h"
 #include "platform/backend/Headless.h"
 
@@ -124,6 +127,33 @@ TEST_F(HeadlessTest, CanvasTextsGoToTheNewestBackend) {
   canvas.TextOut(0, 0, "again");
   ASSERT_EQ(next.Texts.size(), 1u);
   EXPECT_EQ(next.Texts[0].Text, "again");
+}
+
+// Present copies only what changed since the one before, yet Screen always holds the surface just
+// presented: also when Screen was written in between, and when another surface comes.
+TEST_F(HeadlessTest, ScreenHoldsEveryPresentedFrame) {
+  B.StartDisplay(TDisplayMode{});
+  const auto shows = [&](const TSurface& s) {
+    return B.Screen.Width() == s.Width() && B.Screen.Height() == s.Height() &&
+           std::memcmp(std::as_const(B.Screen).Data(), s.Data(),
+                       size_t(s.Width()) * size_t(s.Height()) * 2) == 0;
+  };
+  TSurface back(100, 40), other(100, 40);
+  for (int32_t n = 0; n < 6; ++n) {
+    back.Fill(RGB(0, 0, 0));
+    back.FillRect(Rect(n * 20 - 5, n, n * 20 + 10, n + 3), RGB(255, 255, 255));
+    B.Present(back);
+    back.ForgetChanges();
+    EXPECT_TRUE(shows(back)) << n;
+  }
+  B.Screen.At(50, 20) = 0x1234;
+  B.Present(back);
+  EXPECT_TRUE(shows(back));
+  other.At(1, 1) = 7;
+  B.Present(other);
+  EXPECT_TRUE(shows(other));
+  B.Present(back);
+  EXPECT_TRUE(shows(back));
 }
 
 }  // namespace

@@ -138,17 +138,26 @@ TEST(Scaler, SendsOnlyWhatChanged) {
   EXPECT_EQ(screen.At(1023, 767), Widened(f, 2));
 }
 
-TEST(Scaler, ManyScatteredChangesGoAsOneRectangle) {
+TEST(Scaler, ScatteredChangesGoAsSmallRectanglesUntilThereAreTooMany) {
   TScaler scaler;
   scaler.SetScreen(800, 600, MakeScreenFormat(4, Xrgb), 800, 600);
   TScreen screen(800, 600);
   TSurface back(800, 600);
   (void)scaler.Update(back, screen.Bytes(), screen.Pitch());
   for (int32_t y = 0; y < 600; y += 20) back.At(y, y) = 0x1234;
-  const std::vector<TRect> rects = scaler.Update(back, screen.Bytes(), screen.Pitch());
+  std::vector<TRect> rects = scaler.Update(back, screen.Bytes(), screen.Pitch());
+  ASSERT_EQ(rects.size(), 30u);
+  for (size_t i = 0; i < rects.size(); ++i) {
+    const int32_t at = int32_t(i) * 20;
+    EXPECT_TRUE(Inside(Rect(at, at, at + 1, at + 1), rects[i])) << i;
+    EXPECT_LE(rects[i].Width() * rects[i].Height(), 4) << i;
+  }
+
+  // A change on every row, each far from the one above: one rectangle around them all.
+  for (int32_t y = 0; y < 600; ++y) back.At(y * 331 % 800, y) = 0x4321;
+  rects = scaler.Update(back, screen.Bytes(), screen.Pitch());
   ASSERT_EQ(rects.size(), 1u);
-  EXPECT_TRUE(Inside(Rect(0, 0, 581, 581), rects[0]));
-  EXPECT_TRUE(Inside(rects[0], Rect(0, 0, 600, 600)));
+  EXPECT_TRUE(Inside(Rect(0, 0, 800, 600), rects[0]));
 }
 
 TEST(Scaler, LetterboxedScreenHasBlackBarsAndMapsThePointer) {

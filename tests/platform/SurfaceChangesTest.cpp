@@ -39,10 +39,13 @@ struct TPictures {
 // Frame n of a scene that moves every writer: rectangles, plain, keyed and clipped draws, a
 // stretch, turned and additive draws; some frames draw less than the one before.
 void DrawScene(TSurface& s, const TPictures& p, int32_t n) {
+  const int32_t w = s.Width();
   s.Fill(RGB(0, 0, 0));
   s.FillRect(Rect(n % 20, 3, n % 20 + 9, 9), RGB(200, 40, 40));
+  // Across block edges, and on the last columns.
+  s.FillRect(Rect(w - 1 - n % 40, 10, w + 3, 11), RGB(40, 200, 40));
   p.Opaque.Draw(s, 40 - n % 7, 20 + n % 3, 0);
-  p.Keyed.Draw(s, n * 5 % (W + 8) - 8, 30, n % 2);  // in and out of the left and right edges
+  p.Keyed.Draw(s, n * 5 % (w + 8) - 8, 30, n % 2);  // in and out of the left and right edges
   if (n % 3 != 0) p.Keyed.Draw(s, 60, n % 9 - 3, 1);
   p.Opaque.StretchDraw(s, Rect(10, 44, 10 + 10 + n % 15, 52), 0);
   p.Keyed.DrawRotate(s, 70, 45, 16, 12, 0, 0.5, 0.5, n * 9 % 256);
@@ -52,51 +55,51 @@ void DrawScene(TSurface& s, const TPictures& p, int32_t n) {
 TEST(SurfaceChanges, FramesComeOutAsWholeClearsAndWholeComparesWouldMakeThem) {
   const TPictures pictures;
   const TScreenFormat format = MakeScreenFormat(4, Xrgb);
-  TSurface back(W, H);
-  TScaler tracked;
-  std::vector<uint32_t> screen(size_t(SW) * SH);
-  tracked.SetScreen(SW, SH, format, W, H);
-  for (int32_t n = 0; n < 60; ++n) {
-    DrawScene(back, pictures, n);
-    // The same frame on a fresh surface, shown whole by a fresh presenter.
-    TSurface fresh(W, H);
-    DrawScene(fresh, pictures, n);
-    std::vector<uint32_t> expected(size_t(SW) * SH);
-    TScaler whole;
-    whole.SetScreen(SW, SH, format, W, H);
-    (void)whole.Update(fresh, reinterpret_cast<uint8_t*>(expected.data()), SW * 4);
+  // Whole blocks, a last block cut short, and a surface too wide for 64 blocks of 16 columns.
+  for (const int32_t w : {W, 100, 1100}) {
+    SCOPED_TRACE(w);
+    const int32_t sw = w * SW / W;
+    TSurface back(w, H);
+    TScaler tracked;
+    std::vector<uint32_t> screen(size_t(sw) * SH);
+    tracked.SetScreen(sw, SH, format, w, H);
+    for (int32_t n = 0; n < 60; ++n) {
+      DrawScene(back, pictures, n);
+      // The same frame on a fresh surface, shown whole by a fresh presenter.
+      TSurface fresh(w, H);
+      DrawScene(fresh, pictures, n);
+      std::vector<uint32_t> expected(size_t(sw) * SH);
+      TScaler whole;
+      whole.SetScreen(sw, SH, format, w, H);
+      (void)whole.Update(fresh, reinterpret_cast<uint8_t*>(expected.data()), sw * 4);
 
-    (void)tracked.Update(back, reinterpret_cast<uint8_t*>(screen.data()), SW * 4);
-    back.ForgetChanges();
-    int32_t wrongPixels = 0;
-    for (int32_t y = 0; y < H; ++y)
-      for (int32_t x = 0; x < W; ++x)
-        wrongPixels += std::as_const(back).At(x, y) != std::as_const(fresh).At(x, y);
-    ASSERT_EQ(wrongPixels, 0) << "surface pixels in frame " << n;
-    ASSERT_EQ(screen, expected) << "screen in frame " << n;
+      (void)tracked.Update(back, reinterpret_cast<uint8_t*>(screen.data()), sw * 4);
+      back.ForgetChanges();
+      int32_t wrongPixels = 0;
+      for (int32_t y = 0; y < H; ++y)
+        for (int32_t x = 0; x < w; ++x)
+          wrongPixels += std::as_const(back).At(x, y) != std::as_const(fresh).At(x, y);
+      ASSERT_EQ(wrongPixels, 0) << "surface pixels in frame " << n;
+      ASSERT_EQ(screen, expected) << "screen in frame " << n;
+    }
   }
 }
 
-TEST(SurfaceChanges, RecordsTheSpansWrittenSinceShownAndAStillFrameSendsNothing) {
+TEST(SurfaceChanges, RecordsTheBlocksWrittenSinceShownAndAStillFrameSendsNothing) {
   const TPictures pictures;
   TSurface back(W, H);
   DrawScene(back, pictures, 1);
   back.ForgetChanges();
-  for (int32_t y = 0; y < H; ++y) EXPECT_TRUE(back.Changed(y).Empty()) << y;
+  for (int32_t y = 0; y < H; ++y) EXPECT_EQ(back.Changed(y), 0u) << y;
 
+  // Columns 20-27 lie in block 1, 50-52 in block 3, 95 in block 5; what is clipped away marks none.
   pictures.Keyed.Draw(back, 20, 10, 0);
   back.FillRect(Rect(50, 12, 53, 13), RGB(255, 255, 255));
+  back.FillRect(Rect(95, 20, W + 40, 21), RGB(255, 255, 255));
+  pictures.Keyed.Draw(back, W, 40, 0);
   for (int32_t y = 0; y < H; ++y) {
-    const TSpan s = back.Changed(y);
-    if (y == 12) {
-      EXPECT_EQ(s.Left, 20);
-      EXPECT_EQ(s.Right, 53);
-    } else if (y >= 10 && y < 16) {
-      EXPECT_EQ(s.Left, 20) << y;
-      EXPECT_EQ(s.Right, 28) << y;
-    } else {
-      EXPECT_TRUE(s.Empty()) << y;
-    }
+    const TBlocks expected = y == 12 ? 0b1010 : y >= 10 && y < 16 ? 0b10 : y == 20 ? 0b100000 : 0;
+    EXPECT_EQ(back.Changed(y), expected) << y;
   }
 
   // The same frame drawn again over itself: written everywhere it draws, changed nowhere.
@@ -107,8 +110,32 @@ TEST(SurfaceChanges, RecordsTheSpansWrittenSinceShownAndAStillFrameSendsNothing)
   (void)scaler.Update(back, reinterpret_cast<uint8_t*>(screen.data()), SW * 4);
   back.ForgetChanges();
   DrawScene(back, pictures, 5);
-  EXPECT_FALSE(back.Changed(30).Empty());
+  EXPECT_NE(back.Changed(30), 0u);
   EXPECT_TRUE(scaler.Update(back, reinterpret_cast<uint8_t*>(screen.data()), SW * 4).empty());
+}
+
+// The columns of each run of blocks, cut at the surface's right edge.
+TEST(SurfaceChanges, BlocksAreRunsOfColumnsCutToTheWidth) {
+  const auto runs = [](const TSurface& s, TBlocks blocks) {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    s.ForEachRun(blocks, [&](int32_t x0, int32_t x1) { out.emplace_back(x0, x1); });
+    return out;
+  };
+  using TRuns = std::vector<std::pair<int32_t, int32_t>>;
+  const TSurface screen(800, 2), odd(100, 2), wide(2048, 2);
+  EXPECT_EQ(screen.BlockWidth(), 16);
+  EXPECT_EQ(runs(screen, 0b1101), (TRuns{{0, 16}, {32, 64}}));
+  EXPECT_EQ(runs(screen, TBlocks(1) << 49), (TRuns{{784, 800}}));
+  EXPECT_EQ(runs(odd, 0b1000000), (TRuns{{96, 100}}));
+  EXPECT_EQ(wide.BlockWidth(), 32);
+  EXPECT_EQ(runs(wide, ~TBlocks(0)), (TRuns{{0, 2048}}));
+  EXPECT_EQ(runs(wide, TBlocks(1) << 63), (TRuns{{2016, 2048}}));
+  EXPECT_TRUE(runs(screen, 0).empty());
+
+  // A new surface is changed everywhere: its blocks, and no more.
+  EXPECT_EQ(screen.Changed(1), (TBlocks(1) << 50) - 1);
+  EXPECT_EQ(odd.Changed(0), 0b1111111u);
+  EXPECT_EQ(wide.Changed(0), ~TBlocks(0));
 }
 
 TEST(SurfaceChanges, AnotherSurfaceOrACopyIsComparedWhole) {
