@@ -45,7 +45,7 @@ void TSurface::SetSize(int32_t width, int32_t height) {
   FWidth = std::max(0, width);
   FHeight = std::max(0, height);
   FPixels.assign(size_t(FWidth) * size_t(FHeight), 0);
-  FBlockShift = 4;
+  FBlockShift = kNarrowestBlockShift;
   while ((int64_t(kBlockCount) << FBlockShift) < FWidth) ++FBlockShift;
   FInk.assign(size_t(FHeight), 0);
   FFilled = true;

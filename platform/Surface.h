@@ -27,6 +27,9 @@ using TPixel = uint16_t;
 // things drawn far apart on one row mark only their own blocks, not all that lies between them.
 using TBlocks = uint64_t;
 constexpr int32_t kBlockCount = 64;
+// Blocks are 1 << kNarrowestBlockShift columns wide, or wider on a surface too wide for
+// kBlockCount of those.
+constexpr int32_t kNarrowestBlockShift = 4;
 
 // An owning RGB565 surface, rows packed without padding.
 //
@@ -159,7 +162,7 @@ class TSurface {
   int32_t FWidth = 0;
   int32_t FHeight = 0;
   std::vector<TPixel> FPixels;
-  int32_t FBlockShift = 4;
+  int32_t FBlockShift = kNarrowestBlockShift;
   // Per row: written since last shown, and since the last fill.
   std::vector<TBlocks> FChanged;
   std::vector<TBlocks> FInk;

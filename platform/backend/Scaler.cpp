@@ -239,7 +239,7 @@ const std::vector<TRect>& TScaler::Update(const TSurface& back, uint8_t* pixels,
         x = end;
       }
     };
-    static_assert(16 % kChunk == 0, "column blocks start on a chunk");
+    static_assert((1 << kNarrowestBlockShift) % kChunk == 0, "column blocks start on a chunk");
     if (whole)
       write(0, w);
     else if (recorded)
