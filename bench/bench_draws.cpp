@@ -118,6 +118,49 @@ void SdlKeyedSprite(benchmark::State& state, bool rle) {
 void BM_KeyedSprite64_SdlRle(benchmark::State& state) { SdlKeyedSprite(state, true); }
 void BM_KeyedSprite64_SdlNoRle(benchmark::State& state) { SdlKeyedSprite(state, false); }
 
+// The star field: 401 keyed 3 by 3 pictures, one of three patterns each, scattered over the screen.
+constexpr int32_t StarCount = 401;
+TSurface Stars() {
+  TSurface s(9, 3);
+  for (int32_t y = 0; y < 3; ++y)
+    for (int32_t x = 0; x < 9; ++x) s.At(x, y) = ColorToPixel(KeyColor);
+  s.At(1, 1) = ColorToPixel(RGB(150, 156, 190));
+  for (int32_t x = 3; x < 6; ++x) s.At(x, 1) = ColorToPixel(RGB(220, 224, 245));
+  s.At(4, 0) = s.At(4, 2) = ColorToPixel(RGB(60, 62, 84));
+  for (int32_t y = 0; y < 3; ++y)
+    for (int32_t x = 6; x < 9; ++x) s.At(x, y) = ColorToPixel(RGB(150, 176, 236));
+  return s;
+}
+int32_t StarX(int32_t i) { return (i * 797) % 800 - 1; }
+int32_t StarY(int32_t i) { return (i * 389) % 600 - 1; }
+
+void BM_StarField401_Ours(benchmark::State& state) {
+  TSurface screen(800, 600);
+  const TPictureCollectionItem item("stars", Stars(), 3, 3, true, KeyColor);
+  floor_bench::TFloorClock clock(state);
+  for (auto _ : state) {
+    for (int32_t i = 0; i < StarCount; ++i) item.Draw(screen, StarX(i), StarY(i), i % 3);
+    Touch(screen);
+  }
+  clock.Report();
+}
+
+void BM_StarField401_Sdl(benchmark::State& state) {
+  auto screen = SdlScreen();
+  auto stars = SdlCopy(Stars());
+  SDL_SetColorKey(stars.get(), SDL_TRUE | SDL_RLEACCEL,
+                  SDL_MapRGB(stars->format, GetRValue(KeyColor), GetGValue(KeyColor), GetBValue(KeyColor)));
+  floor_bench::TFloorClock clock(state);
+  for (auto _ : state) {
+    for (int32_t i = 0; i < StarCount; ++i) {
+      SDL_Rect from{(i % 3) * 3, 0, 3, 3}, at{StarX(i), StarY(i), 3, 3};
+      SDL_BlitSurface(stars.get(), &from, screen.get(), &at);
+    }
+    Touch(screen.get());
+  }
+  clock.Report();
+}
+
 void BM_FullScreenCopy_Ours(benchmark::State& state) {
   TSurface screen(800, 600);
   const TPictureCollectionItem item("back", Background(), 0, 0, false, 0);
@@ -211,6 +254,8 @@ BENCHMARK(BM_Fill_Sdl);
 BENCHMARK(BM_KeyedSprite64_Ours);
 BENCHMARK(BM_KeyedSprite64_SdlRle);
 BENCHMARK(BM_KeyedSprite64_SdlNoRle);
+BENCHMARK(BM_StarField401_Ours);
+BENCHMARK(BM_StarField401_Sdl);
 BENCHMARK(BM_FullScreenCopy_Ours);
 BENCHMARK(BM_FullScreenCopy_Sdl);
 BENCHMARK(BM_StretchBar203x9_Ours);

@@ -27,6 +27,10 @@ TPictureCollectionItem::TPictureCollectionItem(std::string name, TSurface pictur
       FTransparentColor(transparentColor),
       FKey(ColorToPixel(transparentColor)),
       FSpans(std::make_unique<TSpans>()) {
+  if (Width() > 0 && Height() > 0) {
+    FColumns = FPicture.Width() / Width();
+    FPatternCount = FColumns * (FPicture.Height() / Height());
+  }
   if (!FTransparent) return;
   const int32_t count = PatternCount(), pw = Width(), ph = Height();
   FSpans->RowStart.reserve(size_t(count) * size_t(ph) + 1);
@@ -48,25 +52,6 @@ TPictureCollectionItem::TPictureCollectionItem(std::string name, TSurface pictur
 }
 
 TPictureCollectionItem::~TPictureCollectionItem() = default;
-
-int32_t TPictureCollectionItem::Width() const { return FPatternWidth > 0 ? FPatternWidth : FPicture.Width(); }
-
-int32_t TPictureCollectionItem::Height() const {
-  return FPatternHeight > 0 ? FPatternHeight : FPicture.Height();
-}
-
-int32_t TPictureCollectionItem::PatternCount() const {
-  const int32_t pw = Width(), ph = Height();
-  if (pw <= 0 || ph <= 0) return 0;
-  return (FPicture.Width() / pw) * (FPicture.Height() / ph);
-}
-
-TRect TPictureCollectionItem::PatternRect(int32_t pattern) const {
-  if (pattern < 0 || pattern >= PatternCount()) return {};
-  const int32_t pw = Width(), ph = Height(), columns = FPicture.Width() / pw;
-  const int32_t left = (pattern % columns) * pw, top = (pattern / columns) * ph;
-  return Rect(left, top, left + pw, top + ph);
-}
 
 void TDXImageList::Clear() { FItems.clear(); }
 

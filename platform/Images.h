@@ -24,14 +24,21 @@ class TPictureCollectionItem {
 
   [[nodiscard]] const std::string& Name() const { return FName; }
   // One pattern's size: the pattern size where set (above 0), else the whole picture's.
-  [[nodiscard]] int32_t Width() const;
-  [[nodiscard]] int32_t Height() const;
-  [[nodiscard]] int32_t PatternCount() const;
+  [[nodiscard]] int32_t Width() const { return FPatternWidth > 0 ? FPatternWidth : FPicture.Width(); }
+  [[nodiscard]] int32_t Height() const { return FPatternHeight > 0 ? FPatternHeight : FPicture.Height(); }
+  [[nodiscard]] int32_t PatternCount() const { return FPatternCount; }
   [[nodiscard]] bool Transparent() const { return FTransparent; }
   [[nodiscard]] TColor TransparentColor() const { return FTransparentColor; }
   [[nodiscard]] const TSurface& Picture() const { return FPicture; }
   // The source rectangle of a pattern within the picture (empty when out of range).
-  [[nodiscard]] TRect PatternRect(int32_t pattern) const;
+  [[nodiscard]] TRect PatternRect(int32_t pattern) const {
+    if (pattern < 0 || pattern >= FPatternCount) return {};
+    const int32_t pw = Width(), ph = Height();
+    // Most pictures are one row of patterns: no division for those.
+    const int32_t column = pattern < FColumns ? pattern : pattern % FColumns;
+    const int32_t left = column * pw, top = pattern < FColumns ? 0 : (pattern / FColumns) * ph;
+    return Rect(left, top, left + pw, top + ph);
+  }
 
   // Plain draw with the top-left corner at (x, y), clipped to dest; nothing for a pattern out of range.
   void Draw(TSurface& dest, int32_t x, int32_t y, int32_t pattern) const;
@@ -52,6 +59,9 @@ class TPictureCollectionItem {
   TSurface FPicture;
   int32_t FPatternWidth;
   int32_t FPatternHeight;
+  // Patterns per row and in all, fixed with the picture: the plain draw runs hundreds of times a frame.
+  int32_t FColumns = 0;
+  int32_t FPatternCount = 0;
   bool FTransparent;
   TColor FTransparentColor;
   TPixel FKey;

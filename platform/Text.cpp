@@ -24,10 +24,20 @@ constexpr int32_t MaxFontSize = 1000;
 // applied when it is blended. W and H are the text's box; the coverage is kept only for the part
 // (Ink) where any glyph lands.
 struct TMask {
+  // Columns [X, X + Len) of one ink row, within Ink, outside which the row has no coverage.
+  struct TSpan {
+    int32_t X;
+    int32_t Len;
+  };
   int32_t W = 0;
   int32_t H = 0;
   TRect Ink;
-  std::vector<uint8_t> Alpha;  // Ink.Width() by Ink.Height()
+  std::vector<uint8_t> Alpha;      // Ink.Width() by Ink.Height()
+  std::vector<TSpan> Spans;        // row by row
+  std::vector<uint32_t> RowStart;  // index of each ink row's first span; one more entry at the end
+  [[nodiscard]] size_t Bytes() const {
+    return Alpha.size() + Spans.size() * sizeof(TSpan) + RowStart.size() * sizeof(uint32_t);
+  }
 };
 
 struct TMaskKey {
@@ -83,7 +93,7 @@ class TTextCache {
     }
     TMask mask;
     if (!Render(face, text, mask)) return nullptr;
-    const size_t bytes = mask.Alpha.size();
+    const size_t bytes = mask.Bytes();
     if (bytes > MaxCachedBytes) {
       FUncached = std::move(mask);
       return &FUncached;
@@ -149,11 +159,34 @@ class TTextCache {
       for (int32_t x = ink.Left; x < ink.Right; ++x)
         mask.Alpha[size_t(y - ink.Top) * size_t(ink.Width()) + size_t(x - ink.Left)] =
             uint8_t((alphaAt(x, y) + 4) >> 3);
+    FindSpans(mask);
     return true;
   }
 
+  // Spans of each ink row that hold all its coverage. Gaps shorter than kJoinGap stay inside a span:
+  // blending empty coverage leaves a pixel as it is, and one longer span costs less than two short.
+  static void FindSpans(TMask& mask) {
+    constexpr int32_t kJoinGap = 8;
+    const int32_t w = mask.Ink.Width();
+    for (int32_t y = 0; y < mask.Ink.Height(); ++y) {
+      mask.RowStart.push_back(uint32_t(mask.Spans.size()));
+      const uint8_t* row = mask.Alpha.data() + size_t(y) * size_t(w);
+      for (int32_t x = 0; x < w;) {
+        while (x < w && row[x] == 0) ++x;
+        if (x == w) break;
+        const int32_t start = x;
+        int32_t end = x;
+        while (x < w && x - end < kJoinGap)
+          if (row[x++] != 0) end = x;
+        mask.Spans.push_back({start, end - start});
+        x = end;
+      }
+    }
+    mask.RowStart.push_back(uint32_t(mask.Spans.size()));
+  }
+
   void Evict() {
-    FBytes -= FLru.back().second.Alpha.size();
+    FBytes -= FLru.back().second.Bytes();
     FMasks.erase(FLru.back().first);
     FLru.pop_back();
   }
@@ -192,28 +225,39 @@ TRect ClipBox(const TSurface& surface, int32_t x, int32_t y, int32_t w, int32_t 
   return Rect(int32_t(l), int32_t(t), int32_t(r), int32_t(b));
 }
 
-// An RGB565 pixel spread out so that each channel has room above it for a 5-bit multiply.
-constexpr uint32_t Spread(TPixel p) { return (uint32_t(p) | (uint32_t(p) << 16)) & 0x07E0F81Fu; }
-constexpr TPixel Gather(uint32_t v) { return TPixel((v & 0xF81Fu) | ((v >> 16) & 0x07E0u)); }
+// Mixes n pixels towards the colour (r, g, b) by their coverage in 32 steps, each channel as
+// d + (c - d) * a / 32 rounded down: 16-bit lanes, so that the loop runs eight pixels a step.
+void BlendSpan(TPixel* __restrict dst, const uint8_t* __restrict alpha, int32_t n, int16_t r, int16_t g,
+               int16_t b) {
+  for (int32_t i = 0; i < n; ++i) {
+    const int16_t a = alpha[i], p = int16_t(dst[i]);
+    const int16_t pr = (p >> 11) & 31, pg = (p >> 5) & 63, pb = p & 31;
+    const int16_t nr = int16_t(pr + (int16_t((r - pr) * a) >> 5));
+    const int16_t ng = int16_t(pg + (int16_t((g - pg) * a) >> 5));
+    const int16_t nb = int16_t(pb + (int16_t((b - pb) * a) >> 5));
+    dst[i] = TPixel((nr << 11) | (ng << 5) | nb);
+  }
+}
 
 // Mixes the colour into the surface by the mask's coverage (in 32 steps, finer than the surface's
-// 5-bit channels can show).
+// 5-bit channels can show), only along the spans that hold coverage.
 void BlendMask(TSurface& surface, const TMask& mask, int32_t x, int32_t y, TColor color) {
   const int32_t ox = int32_t(int64_t(x) + mask.Ink.Left), oy = int32_t(int64_t(y) + mask.Ink.Top);
   if (int64_t(x) + mask.Ink.Left != ox || int64_t(y) + mask.Ink.Top != oy) return;
   const TRect clip = ClipBox(surface, ox, oy, mask.Ink.Width(), mask.Ink.Height());
   if (clip.Width() <= 0) return;
   const TPixel solid = ColorToPixel(color);
-  const uint32_t spread = Spread(solid);
+  const int16_t r = int16_t(solid >> 11), g = int16_t((solid >> 5) & 63), b = int16_t(solid & 31);
   const size_t stride = size_t(mask.Ink.Width());
+  // The visible columns, in the mask's own.
+  const int32_t c0 = clip.Left - ox, c1 = clip.Right - ox;
   for (int32_t py = clip.Top; py < clip.Bottom; ++py) {
-    const uint8_t* src = mask.Alpha.data() + size_t(py - oy) * stride + size_t(clip.Left - ox);
-    TPixel* dst = surface.WriteRow(py, clip.Left, clip.Right) + clip.Left;
-    // Without tests for the empty and the full coverage, which alternate too often along a text to
-    // be foreseen: both come out of the sum as they are.
-    for (int32_t i = 0, n = clip.Width(); i < n; ++i) {
-      const uint32_t a = src[i];
-      dst[i] = Gather(((spread * a + Spread(dst[i]) * (32 - a)) >> 5) & 0x07E0F81Fu);
+    const size_t row = size_t(py - oy);
+    const uint8_t* src = mask.Alpha.data() + row * stride;
+    TPixel* dst = surface.WriteRow(py, clip.Left, clip.Right);
+    for (uint32_t i = mask.RowStart[row]; i < mask.RowStart[row + 1]; ++i) {
+      const int32_t a = std::max(mask.Spans[i].X, c0), e = std::min(mask.Spans[i].X + mask.Spans[i].Len, c1);
+      if (a < e) BlendSpan(dst + (ox + a), src + a, e - a, r, g, b);
     }
   }
 }

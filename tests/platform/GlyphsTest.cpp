@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Glyphs.h"
@@ -54,6 +55,35 @@ class TBoxRasteriser : public TGlyphRasteriser {
   TCalls& FCalls;
 };
 
+// Every text is the one coverage it is made with.
+class TFixedFace : public TGlyphFace {
+ public:
+  explicit TFixedFace(TCoverage coverage) : FCoverage(std::move(coverage)) {}
+  bool Render(const std::string& text, TCoverage& coverage) override {
+    coverage = FCoverage;
+    return true;
+  }
+  bool Measure(const std::string& text, TPoint& size) override {
+    size = TPoint{FCoverage.W, FCoverage.H};
+    return true;
+  }
+
+ private:
+  TCoverage FCoverage;
+};
+
+class TFixedRasteriser : public TGlyphRasteriser {
+ public:
+  explicit TFixedRasteriser(TCoverage coverage) : FCoverage(std::move(coverage)) {}
+  TFontFace ResolveFace(const std::string& name, bool bold) override { return TFontFace{"fixed.ttf", false}; }
+  std::unique_ptr<TGlyphFace> OpenFace(const TFontFace& face, int32_t size) override {
+    return std::make_unique<TFixedFace>(FCoverage);
+  }
+
+ private:
+  TCoverage FCoverage;
+};
+
 class GlyphSeam : public ::testing::Test {
  protected:
   void SetUp() override { SetGlyphRasteriser(std::make_unique<TBoxRasteriser>(Calls)); }
@@ -99,6 +129,69 @@ TEST_F(GlyphSeam, CoverageLandsAtTheTextsPlaceInItsColour) {
     }
   EXPECT_NE(Surface.At(7, 3), blue);
   EXPECT_NE(Surface.At(7, 3), white);
+}
+
+TEST_F(GlyphSeam, CoverageBlendsAsEachPixelOnItsOwnWhereverTheTextIsCut) {
+  // Gaps of every length between inked columns, coverage that rounds to none or to full, full runs.
+  // '.' 0, '1' 3 (rounds to none), 'l' 40, 'h' 128, 'm' 200, 'F' 252 (rounds to full), 'f' 255.
+  const std::vector<std::string> rows = {
+      "........................................",  //
+      ".f.......h........mmmm.1......ffffff....",  //
+      "hlhlhlhlhlhlhlhlhlhlhlhlhlhlhlhlhlhlhlhl",  //
+      "f.......f........f.........f..........F.",  //
+      "...........................ll........1h.",  //
+      "ffffffffffffffffffffffffffffffffffffffff",  //
+      "1.......................................",  //
+  };
+  const std::string codes = ".1lhmFf";
+  const uint8_t values[] = {0, 3, 40, 128, 200, 252, 255};
+  TCoverage coverage{40, int32_t(rows.size()), {}};
+  for (const std::string& row : rows) {
+    ASSERT_EQ(row.size(), 40u);
+    for (char c : row) coverage.Alpha.push_back(values[codes.find(c)]);
+  }
+  SetGlyphRasteriser(std::make_unique<TFixedRasteriser>(coverage));
+
+  struct TCase {
+    int32_t X, Y;
+    TColor Color;
+  };
+  const TCase cases[] = {
+      {5, 2, 0xFFFFFF},     // wholly inside
+      {-13, -2, 0x7F3A91},  // cut at the left and top edges, inside a run of gaps
+      {-38, 4, 0x000000},   // only the last two columns on the surface
+      {27, 6, 0x20C0FF},    // cut at the right and bottom edges
+      {44, -5, 0x0000FF},   // one column and one row left
+  };
+  TSurface background(48, 10);
+  for (int32_t y = 0; y < background.Height(); ++y)
+    for (int32_t x = 0; x < background.Width(); ++x)
+      background.At(x, y) = TPixel((uint32_t(x) * 2654435761u ^ uint32_t(y) * 40503u) >> 7);
+  for (const TCase& c : cases) {
+    Surface = background;
+    TCanvas canvas(Surface);
+    canvas.Brush.Style = TBrushStyle::bsClear;
+    canvas.Font = TFont{"Verdana", 8, false, c.Color};
+    canvas.TextOut(c.X, c.Y, "any");
+    // Each channel moves towards the colour's by the coverage in 32 steps, rounded down.
+    const TPixel ink = ColorToPixel(c.Color);
+    for (int32_t y = 0; y < background.Height(); ++y)
+      for (int32_t x = 0; x < background.Width(); ++x) {
+        const int32_t mx = x - c.X, my = y - c.Y;
+        TPixel expected = background.At(x, y);
+        if (mx >= 0 && mx < coverage.W && my >= 0 && my < coverage.H) {
+          const uint32_t a = (coverage.Alpha[size_t(my * coverage.W + mx)] + 4u) >> 3;
+          uint32_t out = 0;
+          for (const auto& [shift, bits] : {std::pair{11, 31u}, {5, 63u}, {0, 31u}}) {
+            const uint32_t from = (expected >> shift) & bits, to = (ink >> shift) & bits;
+            out |= ((to * a + from * (32 - a)) >> 5) << shift;
+          }
+          expected = TPixel(out);
+        }
+        ASSERT_EQ(Surface.At(x, y), expected)
+            << "text at " << c.X << "," << c.Y << ", pixel " << x << "," << y;
+      }
+  }
 }
 
 TEST_F(GlyphSeam, OneFacePerFileAndSizeOneRenderingPerTextAndTheyGoWithTheirRasteriser) {
