@@ -88,22 +88,41 @@ wait_box >/dev/null || fail "no shuttle introduction"
 alive "before the shuttle came"
 shoot "$shots/3-shuttle-intro.png"
 dismiss_box
-start=$(date +%s%N)
 
-# The shuttle falls at 40 pixels a second: aim the phaser at the middle of its 30 by 36 picture,
-# three shots a second, which the ship's recharge keeps at full power; four hits bring it down.
-# Clicks after the kill hit nothing.
-xdotool mousemove "$(scr 400)" "$(scr 60)"
-for _ in $(seq 40); do
-  now=$(date +%s%N)
-  t_ms=$(( (now - start) / 1000000 ))
-  y=$(( -150 + 40 * t_ms / 1000 + 18 ))
-  (( y > 360 )) && break
-  if (( y > 20 )); then
-    xdotool mousemove "$(scr 400)" "$(scr "$y")" click 1
+# The shuttle falls at 40 pixels a second straight down the middle of the screen, in line with the
+# ship: aim the phaser at it where the screen shows it, as a player does, about three shots a
+# second, which the ship's recharge keeps at full power; four hits bring it down. Where it is is
+# read off the screen, not worked out from the clock, as a loaded machine runs the game late.
+# The top (in the game's pixels) of the first thing at least 8 rows tall across the columns 394 to
+# 406 between the rows 12 and 360 (below the top edge's frame, above the ship), or nothing.
+shuttle_top() {
+  local top=12 rows=348
+  shoot "$work/aim.png"
+  convert "$work/aim.png" -crop "$(scr 12)x$(scr $rows)+$(scr 394)+$(scr $top)" -colorspace gray \
+    -threshold 25% -scale "1x$(scr $rows)!" -depth 8 gray:- | od -An -tu1 -v |
+    awk -v top="$top" '{ for (i = 1; i <= NF; ++i) v[n++] = $i }
+      END { run = 0
+        for (k = 0; k < n; ++k) {
+          run = v[k] >= 100 ? run + 1 : 0
+          if (run == 10) { printf "%d\n", top + (k - 9) * 100 / 128; exit }
+        } }'
+}
+# The fight ends when the shuttle has gone for a second or the next one comes in at the top.
+fight_end=$((SECONDS + 25)) last="" missing=0
+while ((SECONDS < fight_end)); do
+  seen=$(date +%s%N)
+  y=$(shuttle_top)
+  if [[ -z "$y" ]]; then
+    [[ -n "$last" ]] && (( ++missing >= 3 )) && break
+  else
+    if (( y > 340 )) || { [[ -n "$last" ]] && (( y < last - 20 )); }; then break; fi
+    last=$y missing=0
+    # It has fallen on while the screen was read.
+    aim=$((y + 18 + 40 * ($(date +%s%N) - seen) / 1000000000))
+    xdotool mousemove "$(scr 400)" "$(scr $aim)" click 1
     [[ -f "$shots/4-phaser.png" ]] || shoot "$shots/4-phaser.png"
   fi
-  sleep 0.3
+  sleep 0.2
 done
 alive "during the fight"
 shoot "$shots/5-after-fight.png"
