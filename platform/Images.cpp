@@ -9,8 +9,8 @@
 
 #include "platform/App.h"
 #include "platform/Archive.h"
-#include "platform/ImagesSpans.h"
 #include "platform/Preload.h"
+#include "platform/RowRuns.h"
 
 namespace {
 constexpr const char* PicturesKind = "pictures";
@@ -26,7 +26,7 @@ TPictureCollectionItem::TPictureCollectionItem(std::string name, TSurface pictur
       FTransparent(transparent),
       FTransparentColor(transparentColor),
       FKey(ColorToPixel(transparentColor)),
-      FSpans(std::make_unique<TSpans>()) {
+      FSpans(std::make_unique<TRowRuns>()) {
   if (Width() > 0 && Height() > 0) {
     FColumns = FPicture.Width() / Width();
     FPatternCount = FColumns * (FPicture.Height() / Height());
@@ -37,18 +37,11 @@ TPictureCollectionItem::TPictureCollectionItem(std::string name, TSurface pictur
   for (int32_t p = 0; p < count; ++p) {
     const TRect r = PatternRect(p);
     for (int32_t y = r.Top; y < r.Bottom; ++y) {
-      FSpans->RowStart.push_back(uint32_t(FSpans->Runs.size()));
       const TPixel* row = FPicture.Row(y) + r.Left;
-      int32_t x = 0;
-      while (x < pw) {
-        while (x < pw && row[x] == FKey) ++x;
-        const int32_t start = x;
-        while (x < pw && row[x] != FKey) ++x;
-        if (x > start) FSpans->Runs.push_back({uint32_t(start), uint32_t(x - start)});
-      }
+      FSpans->AddRow(pw, [&](int32_t x) { return row[x] != FKey; });
     }
   }
-  FSpans->RowStart.push_back(uint32_t(FSpans->Runs.size()));
+  FSpans->Finish();
 }
 
 TPictureCollectionItem::~TPictureCollectionItem() = default;

@@ -8,6 +8,8 @@
 #include "platform/Surface.h"
 #include "platform/Types.h"
 
+struct TRowRuns;
+
 // Decodes a BMP (8-bit palette or 24-bit) into RGB565; raises EArchiveError naming `what`.
 [[nodiscard]] TSurface DecodeBmp(const uint8_t* data, size_t size, const std::string& what);
 // Decodes a JPEG with libjpeg into RGB565; raises EArchiveError naming `what`; never ends the process.
@@ -54,7 +56,6 @@ class TPictureCollectionItem {
                      double cy, int32_t angle, int32_t alpha) const;
 
  private:
-  struct TSpans;
   std::string FName;
   TSurface FPicture;
   int32_t FPatternWidth;
@@ -65,7 +66,8 @@ class TPictureCollectionItem {
   bool FTransparent;
   TColor FTransparentColor;
   TPixel FKey;
-  std::unique_ptr<TSpans> FSpans;  // opaque runs per row, for the keyed plain draw
+  std::unique_ptr<TRowRuns>
+      FSpans;  // opaque runs per pattern row (pattern by pattern), for the keyed plain draw
 };
 
 // The pictures of a picture archive, in its order.

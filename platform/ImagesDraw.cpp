@@ -9,7 +9,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/ImagesSpans.h"
+#include "platform/Images.h"
+#include "platform/RowRuns.h"
 
 namespace {
 
@@ -319,7 +320,7 @@ void TPictureCollectionItem::Draw(TSurface& dest, int32_t x, int32_t y, int32_t 
     return;
   }
   const uint32_t* rowStart = FSpans->RowStart.data() + size_t(pattern) * size_t(src.Height()) + size_t(r0);
-  const TSpans::TRun* runs = FSpans->Runs.data();
+  const TRowRuns::TRun* runs = FSpans->Runs.data();
   if (cl == 0 && cr == uint32_t(src.Width())) {
     // Whole rows visible: each opaque run goes over as it is.
     TPixel* d = dest.WriteRow(int32_t(y0), int32_t(x0), int32_t(x1)) + x;

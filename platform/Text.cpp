@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Glyphs.h"
+#include "platform/RowRuns.h"
 
 namespace {
 
@@ -24,20 +25,12 @@ constexpr int32_t MaxFontSize = 1000;
 // applied when it is blended. W and H are the text's box; the coverage is kept only for the part
 // (Ink) where any glyph lands.
 struct TMask {
-  // Columns [X, X + Len) of one ink row, within Ink, outside which the row has no coverage.
-  struct TSpan {
-    int32_t X;
-    int32_t Len;
-  };
   int32_t W = 0;
   int32_t H = 0;
   TRect Ink;
-  std::vector<uint8_t> Alpha;      // Ink.Width() by Ink.Height()
-  std::vector<TSpan> Spans;        // row by row
-  std::vector<uint32_t> RowStart;  // index of each ink row's first span; one more entry at the end
-  [[nodiscard]] size_t Bytes() const {
-    return Alpha.size() + Spans.size() * sizeof(TSpan) + RowStart.size() * sizeof(uint32_t);
-  }
+  std::vector<uint8_t> Alpha;  // Ink.Width() by Ink.Height()
+  TRowRuns Spans;              // per ink row, within Ink: the columns outside which it has no coverage
+  [[nodiscard]] size_t Bytes() const { return Alpha.size() + Spans.Bytes(); }
 };
 
 struct TMaskKey {
@@ -169,20 +162,11 @@ class TTextCache {
     constexpr int32_t kJoinGap = 8;
     const int32_t w = mask.Ink.Width();
     for (int32_t y = 0; y < mask.Ink.Height(); ++y) {
-      mask.RowStart.push_back(uint32_t(mask.Spans.size()));
       const uint8_t* row = mask.Alpha.data() + size_t(y) * size_t(w);
-      for (int32_t x = 0; x < w;) {
-        while (x < w && row[x] == 0) ++x;
-        if (x == w) break;
-        const int32_t start = x;
-        int32_t end = x;
-        while (x < w && x - end < kJoinGap)
-          if (row[x++] != 0) end = x;
-        mask.Spans.push_back({start, end - start});
-        x = end;
-      }
+      mask.Spans.AddRow(
+          w, [&](int32_t x) { return row[x] != 0; }, kJoinGap);
     }
-    mask.RowStart.push_back(uint32_t(mask.Spans.size()));
+    mask.Spans.Finish();
   }
 
   void Evict() {
@@ -255,8 +239,9 @@ void BlendMask(TSurface& surface, const TMask& mask, int32_t x, int32_t y, TColo
     const size_t row = size_t(py - oy);
     const uint8_t* src = mask.Alpha.data() + row * stride;
     TPixel* dst = surface.WriteRow(py, clip.Left, clip.Right);
-    for (uint32_t i = mask.RowStart[row]; i < mask.RowStart[row + 1]; ++i) {
-      const int32_t a = std::max(mask.Spans[i].X, c0), e = std::min(mask.Spans[i].X + mask.Spans[i].Len, c1);
+    for (uint32_t i = mask.Spans.RowStart[row]; i < mask.Spans.RowStart[row + 1]; ++i) {
+      const TRowRuns::TRun& span = mask.Spans.Runs[i];
+      const int32_t a = std::max(int32_t(span.X), c0), e = std::min(int32_t(span.X + span.Len), c1);
       if (a < e) BlendSpan(dst + (ox + a), src + a, e - a, r, g, b);
     }
   }
