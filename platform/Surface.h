@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/LargeMemory.h"
 #include "platform/Types.h"
 
 // One RGB565 pixel.
@@ -161,7 +162,7 @@ class TSurface {
 
   int32_t FWidth = 0;
   int32_t FHeight = 0;
-  std::vector<TPixel> FPixels;
+  std::vector<TPixel, TLargeAllocator<TPixel>> FPixels;
   int32_t FBlockShift = kNarrowestBlockShift;
   // Per row: written since last shown, and since the last fill.
   std::vector<TBlocks> FChanged;

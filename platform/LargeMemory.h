@@ -1,0 +1,33 @@
+#pragma once
+// Memory for large buffers (surfaces of whole screens and pictures): taken from stretches that start
+// on a 2 MB boundary and ask the system for huge pages. Each huge page comes in one page fault where
+// small pages take 512; on a virtual machine a fault can cost tens of microseconds, and a start-up
+// touches several megabytes of such buffers. Where the system gives no huge pages the stretches are
+// plain memory. Smaller buffers come from the ordinary heap.
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+// Buffers from this size on come from the stretches.
+inline constexpr size_t kLargeBufferBytes = size_t(256) << 10;
+
+// A buffer of `bytes`, 64-byte aligned; raises std::bad_alloc when there is no memory.
+[[nodiscard]] void* AllocateLarge(size_t bytes);
+// Frees a buffer from AllocateLarge, with the size it was asked for.
+void FreeLarge(void* p, size_t bytes) noexcept;
+
+// The allocator for containers of large buffers.
+template <class T>
+struct TLargeAllocator {
+  using value_type = T;
+  TLargeAllocator() = default;
+  template <class U>
+  TLargeAllocator(const TLargeAllocator<U>&) noexcept {}
+  [[nodiscard]] T* allocate(size_t n) {
+    if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
+    return static_cast<T*>(AllocateLarge(n * sizeof(T)));
+  }
+  void deallocate(T* p, size_t n) noexcept { FreeLarge(p, n * sizeof(T)); }
+  friend bool operator==(const TLargeAllocator&, const TLargeAllocator&) { return true; }
+};
