@@ -65,7 +65,8 @@ archive::TWaveRecord Wave(const std::string& name, const std::vector<float>& s, 
   archive::TWaveRecord r;
   r.Name = name;
   r.Looped = looped;
-  r.Data = EncodeWav(s, Rate);
+  const std::vector<uint8_t> wav = EncodeWav(s, Rate);
+  r.Data.assign(wav.begin(), wav.end());
   return r;
 }
 

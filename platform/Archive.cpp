@@ -19,7 +19,7 @@ namespace {
 // Bounds-checked little-endian reader over a byte buffer.
 class TReader {
  public:
-  TReader(const std::vector<uint8_t>& bytes, const std::string& what) : FBytes(bytes), FWhat(what) {}
+  TReader(std::span<const uint8_t> bytes, const std::string& what) : FBytes(bytes), FWhat(what) {}
 
   void Need(size_t n, const char* field) {
     if (n > FBytes.size() - FPos) Fail(std::string("truncated at ") + field);
@@ -42,11 +42,10 @@ class TReader {
     return v;
   }
   int32_t I32(const char* field) { return static_cast<int32_t>(U32(field)); }
-  std::vector<uint8_t> Bytes(size_t n, const char* field) {
+  std::span<const uint8_t> Bytes(size_t n, const char* field) {
     Need(n, field);
-    std::vector<uint8_t> out(FBytes.begin() + long(FPos), FBytes.begin() + long(FPos + n));
     FPos += n;
-    return out;
+    return FBytes.subspan(FPos - n, n);
   }
   // Steps over n bytes, returning where they start.
   size_t Skip(size_t n, const char* field) {
@@ -81,7 +80,7 @@ class TReader {
   }
 
  private:
-  const std::vector<uint8_t>& FBytes;
+  std::span<const uint8_t> FBytes;
   const std::string& FWhat;
   size_t FPos = 0;
 };
@@ -105,7 +104,7 @@ class TWriter {
     U16(uint16_t(s.size()));
     Raw(s.data(), s.size());
   }
-  void Data(const std::vector<uint8_t>& d) {
+  void Data(std::span<const uint8_t> d) {
     U32(uint32_t(d.size()));
     Raw(d.data(), d.size());
   }
@@ -123,7 +122,7 @@ std::string ReadName(TReader& r, uint32_t item) {
 
 }  // namespace
 
-std::vector<TPictureView> ParsePictureViews(const std::vector<uint8_t>& bytes, const std::string& what) {
+std::vector<TPictureView> ParsePictureViews(std::span<const uint8_t> bytes, const std::string& what) {
   TReader r(bytes, what);
   r.Magic(PictureMagic, "picture archive");
   const uint32_t count = r.Count();
@@ -154,7 +153,7 @@ std::vector<TPictureView> ParsePictureViews(const std::vector<uint8_t>& bytes, c
   return items;
 }
 
-std::vector<TPictureRecord> ParsePictures(const std::vector<uint8_t>& bytes, const std::string& what) {
+std::vector<TPictureRecord> ParsePictures(std::span<const uint8_t> bytes, const std::string& what) {
   std::vector<TPictureRecord> items;
   for (TPictureView& view : ParsePictureViews(bytes, what)) {
     view.Header.Data.assign(view.Data, view.Data + view.Size);
@@ -163,7 +162,7 @@ std::vector<TPictureRecord> ParsePictures(const std::vector<uint8_t>& bytes, con
   return items;
 }
 
-std::vector<TWaveRecord> ParseWaves(std::vector<uint8_t> bytes, const std::string& what) {
+std::vector<TWaveRecord> ParseWaves(TLargeBytes bytes, const std::string& what) {
   TReader r(bytes, what);
   r.Magic(WaveMagic, "wave archive");
   const uint32_t count = r.Count();
@@ -187,7 +186,8 @@ std::vector<TWaveRecord> ParseWaves(std::vector<uint8_t> bytes, const std::strin
       lastAt = r.Skip(length, "wave data");
       lastLength = length;
     } else {
-      item.Data = r.Bytes(length, "wave data");
+      const std::span<const uint8_t> data = r.Bytes(length, "wave data");
+      item.Data.assign(data.begin(), data.end());
     }
     items.push_back(std::move(item));
   }
@@ -198,6 +198,10 @@ std::vector<TWaveRecord> ParseWaves(std::vector<uint8_t> bytes, const std::strin
     items.back().Data = std::move(bytes);
   }
   return items;
+}
+
+std::vector<TWaveRecord> ParseWaves(std::span<const uint8_t> bytes, const std::string& what) {
+  return ParseWaves(TLargeBytes(bytes.begin(), bytes.end()), what);
 }
 
 std::vector<uint8_t> WritePictures(const std::vector<TPictureRecord>& items) {
@@ -230,7 +234,7 @@ std::vector<uint8_t> WriteWaves(const std::vector<TWaveRecord>& items) {
   return w.Take();
 }
 
-std::vector<uint8_t> ReadWholeFile(const std::string& path, const std::string& shownName, size_t maxBytes) {
+TLargeBytes ReadWholeFile(const std::string& path, const std::string& shownName, size_t maxBytes) {
   // A pipe or a device under the name would hold the open or the read, and the start, for ever: the
   // open does not wait, and only a plain file is read.
   const auto cannotOpen = [&](const std::string& why) {
@@ -247,7 +251,7 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path, const std::string& s
   struct stat st {};
   if (fstat(fd, &st) != 0) throw cannotOpen(std::strerror(errno));
   // Read at its size in one piece: growing a buffer as it fills would touch about twice the memory.
-  std::vector<uint8_t> out;
+  TLargeBytes out;
   if (st.st_size > 0) {
     if (uint64_t(st.st_size) > maxBytes) throw EArchiveError("\"" + shownName + "\" is too large");
     out.resize(size_t(st.st_size));

@@ -18,8 +18,11 @@
 // pictures at most 8192 by 8192 pixels, pattern sizes 0 to 8192.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "platform/LargeMemory.h"
 
 namespace archive {
 
@@ -48,11 +51,11 @@ struct TWaveRecord {
   bool Looped = false;
   int32_t Volume = 0;
   int32_t MaxPlayingCount = 0;
-  std::vector<uint8_t> Data;
+  TLargeBytes Data;
 };
 
 // Parses a picture archive held in memory; raises EArchiveError naming `what` (the file) and the fault.
-[[nodiscard]] std::vector<TPictureRecord> ParsePictures(const std::vector<uint8_t>& bytes,
+[[nodiscard]] std::vector<TPictureRecord> ParsePictures(std::span<const uint8_t> bytes,
                                                         const std::string& what);
 // One stored picture as it lies in an archive's bytes, which must outlive it.
 struct TPictureView {
@@ -61,11 +64,13 @@ struct TPictureView {
   size_t Size = 0;
 };
 // Parses a picture archive without copying the pictures' bytes, as ParsePictures does otherwise.
-[[nodiscard]] std::vector<TPictureView> ParsePictureViews(const std::vector<uint8_t>& bytes,
+[[nodiscard]] std::vector<TPictureView> ParsePictureViews(std::span<const uint8_t> bytes,
                                                           const std::string& what);
 // Parses a wave archive held in memory, taking its bytes (the last item keeps them); raises
 // EArchiveError naming `what` and the fault.
-[[nodiscard]] std::vector<TWaveRecord> ParseWaves(std::vector<uint8_t> bytes, const std::string& what);
+[[nodiscard]] std::vector<TWaveRecord> ParseWaves(TLargeBytes bytes, const std::string& what);
+// The same for bytes held elsewhere, which are copied.
+[[nodiscard]] std::vector<TWaveRecord> ParseWaves(std::span<const uint8_t> bytes, const std::string& what);
 // Serialises a picture archive.
 [[nodiscard]] std::vector<uint8_t> WritePictures(const std::vector<TPictureRecord>& items);
 // Serialises a wave archive.
@@ -73,7 +78,7 @@ struct TPictureView {
 
 // Reads a whole file (POSIX path); raises EArchiveError naming `shownName` when it cannot be read
 // or is larger than `maxBytes`.
-[[nodiscard]] std::vector<uint8_t> ReadWholeFile(const std::string& path, const std::string& shownName,
-                                                 size_t maxBytes = size_t(256) << 20);
+[[nodiscard]] TLargeBytes ReadWholeFile(const std::string& path, const std::string& shownName,
+                                        size_t maxBytes = size_t(256) << 20);
 
 }  // namespace archive

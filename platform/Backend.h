@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/LargeMemory.h"
 #include "platform/Surface.h"
 #include "platform/Types.h"
 
@@ -126,7 +127,7 @@ class TBackend {
   virtual bool OpenAudio() = 0;
   [[nodiscard]] virtual bool AudioOpen() const = 0;
   // Loads a RIFF WAVE, taking its bytes; -1 when it cannot be used.
-  virtual TSoundId LoadSound(std::vector<uint8_t> wav) = 0;
+  virtual TSoundId LoadSound(TLargeBytes wav) = 0;
   virtual void FreeSound(TSoundId sound) = 0;
   // Plays a sound from its start on a voice (-1: any free voice); returns the voice or -1.
   // pan and volume in hundredths of a decibel (DirectSound scale).

@@ -48,7 +48,7 @@ TPictureCollectionItem::~TPictureCollectionItem() = default;
 
 void TDXImageList::Clear() { FItems.clear(); }
 
-TPictureItems DecodePictureArchive(const std::vector<uint8_t>& bytes, const std::string& what) {
+TPictureItems DecodePictureArchive(std::span<const uint8_t> bytes, const std::string& what) {
   const std::vector<archive::TPictureView> views = archive::ParsePictureViews(bytes, what);
   std::vector<std::unique_ptr<TPictureCollectionItem>> items(views.size());
   std::vector<std::exception_ptr> faults(views.size());
@@ -93,7 +93,7 @@ void PreloadPictures(const std::string& fileName) {
   });
 }
 
-void TDXImageList::LoadFromMemory(const std::vector<uint8_t>& bytes, const std::string& what) {
+void TDXImageList::LoadFromMemory(std::span<const uint8_t> bytes, const std::string& what) {
   FItems.clear();
   FItems = DecodePictureArchive(bytes, what);
 }

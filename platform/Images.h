@@ -2,6 +2,7 @@
 // Picture lists: items decoded from a picture archive, with patterns, transparency and the four draws.
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,7 @@ using TPictureItems = std::vector<std::unique_ptr<TPictureCollectionItem>>;
 
 // Decodes every picture of a picture archive's bytes; raises EArchiveError naming `what`, the item
 // and the fault (the first in the archive's order).
-[[nodiscard]] TPictureItems DecodePictureArchive(const std::vector<uint8_t>& bytes, const std::string& what);
+[[nodiscard]] TPictureItems DecodePictureArchive(std::span<const uint8_t> bytes, const std::string& what);
 
 // Starts reading and decoding the picture archive at `fileName` (a "Data\..." name) ahead, for a
 // list's LoadFromFile to take; nothing when it is under way already.
@@ -90,7 +91,7 @@ class TDXImageList {
   // raises EArchiveError naming the file and the fault; on failure the list is left empty.
   void LoadFromFile(const std::string& fileName);
   // Replaces all items with pictures decoded from archive bytes (used by tests and built-in pictures).
-  void LoadFromMemory(const std::vector<uint8_t>& bytes, const std::string& what);
+  void LoadFromMemory(std::span<const uint8_t> bytes, const std::string& what);
   [[nodiscard]] int32_t Count() const { return int32_t(FItems.size()); }
   // Item by index; raises EListError for an index outside 0..Count-1.
   [[nodiscard]] TPictureCollectionItem& Items(int32_t index) const;

@@ -1,13 +1,14 @@
 #pragma once
-// Memory for large buffers (surfaces of whole screens and pictures): taken from stretches that start
-// on a 2 MB boundary and ask the system for huge pages. Each huge page comes in one page fault where
-// small pages take 512; on a virtual machine a fault can cost tens of microseconds, and a start-up
-// touches several megabytes of such buffers. Where the system gives no huge pages the stretches are
-// plain memory. Smaller buffers come from the ordinary heap.
+// Memory for large buffers (surfaces of whole screens and pictures, archives read whole, waves):
+// taken from stretches that start on a 2 MB boundary and ask the system for huge pages. Each huge
+// page comes in one page fault where small pages take 512; on a virtual machine a fault can cost
+// tens of microseconds, and a start-up touches several megabytes of such buffers. Where the system
+// gives no huge pages the stretches are plain memory. Smaller buffers come from the ordinary heap.
 
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <vector>
 
 // Buffers from this size on come from the stretches.
 inline constexpr size_t kLargeBufferBytes = size_t(256) << 10;
@@ -31,3 +32,6 @@ struct TLargeAllocator {
   void deallocate(T* p, size_t n) noexcept { FreeLarge(p, n * sizeof(T)); }
   friend bool operator==(const TLargeAllocator&, const TLargeAllocator&) { return true; }
 };
+
+// Bytes that may be large: a whole file read, a wave.
+using TLargeBytes = std::vector<uint8_t, TLargeAllocator<uint8_t>>;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <span>
 
 #include "platform/App.h"
 #include "platform/Archive.h"
@@ -24,7 +25,7 @@ uint32_t U32(const uint8_t* p) {
 
 // Checks what the mixer needs of a wave before it is ever played, so that a bad archive fails at
 // load time with the file and item named rather than playing silence later.
-void ValidateWav(const std::vector<uint8_t>& wav, const std::string& file, size_t index,
+void ValidateWav(std::span<const uint8_t> wav, const std::string& file, size_t index,
                  const std::string& name) {
   const auto fail = [&](const std::string& why) {
     throw EArchiveError("Archive \"" + file + "\": item " + std::to_string(index) + " \"" + name +
@@ -71,8 +72,8 @@ bool TDXSound::Initialize() {
 
 bool TDXSound::Initialized() const { return FOpen; }
 
-TWaveCollectionItem::TWaveCollectionItem(std::string name, std::vector<uint8_t> wav, bool looped,
-                                         int32_t volume, int32_t maxPlaying)
+TWaveCollectionItem::TWaveCollectionItem(std::string name, TLargeBytes wav, bool looped, int32_t volume,
+                                         int32_t maxPlaying)
     : FName(std::move(name)),
       FWav(std::move(wav)),
       FLooped(looped),
@@ -116,7 +117,7 @@ bool TWaveCollectionItem::EnsureLoaded(TBackend& backend) {
     // The backend keeps what it needs (a converted copy, or the bytes themselves for a stream):
     // ours as well would only double the music.
     FSound = backend.LoadSound(std::move(FWav));
-    FWav = std::vector<uint8_t>();
+    FWav = TLargeBytes();
     FUnusable = FSound < 0;
   }
   return !FUnusable;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/LargeMemory.h"
 
 // The sound device. Without a device every wave call is silent and raises nothing.
 class TDXSound {
@@ -23,8 +24,7 @@ class TDXSound {
 // One wave of a list: its sound, pan, volume, looping and the copies it plays.
 class TWaveCollectionItem {
  public:
-  TWaveCollectionItem(std::string name, std::vector<uint8_t> wav, bool looped, int32_t volume,
-                      int32_t maxPlaying);
+  TWaveCollectionItem(std::string name, TLargeBytes wav, bool looped, int32_t volume, int32_t maxPlaying);
   ~TWaveCollectionItem();
   TWaveCollectionItem(const TWaveCollectionItem&) = delete;
   TWaveCollectionItem& operator=(const TWaveCollectionItem&) = delete;
@@ -49,7 +49,7 @@ class TWaveCollectionItem {
 
  private:
   std::string FName;
-  std::vector<uint8_t> FWav;
+  TLargeBytes FWav;
   bool FLooped;
   int32_t FVolume;
   int32_t FMaxPlaying;

@@ -23,7 +23,7 @@ TEvent MakeMouse(TEvent::TKind kind, int32_t x, int32_t y, TMouseButton button =
   return e;
 }
 
-bool IsWave(const std::vector<uint8_t>& wav) {
+bool IsWave(const TLargeBytes& wav) {
   return wav.size() >= 12 && std::memcmp(wav.data(), "RIFF", 4) == 0 &&
          std::memcmp(wav.data() + 8, "WAVE", 4) == 0;
 }
@@ -173,7 +173,7 @@ bool THeadlessBackend::OpenAudio() {
   return FAudioOpen;
 }
 
-TSoundId THeadlessBackend::LoadSound(std::vector<uint8_t> wav) {
+TSoundId THeadlessBackend::LoadSound(TLargeBytes wav) {
   if (!FAudioOpen || !IsWave(wav)) return -1;
   const TSoundId id = FNextSound++;
   FLoaded.insert(id);

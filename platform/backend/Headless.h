@@ -92,7 +92,7 @@ class THeadlessBackend : public TBackend {
   void ConfineCursor(bool confine) override { CursorConfined = confine; }
   bool OpenAudio() override;
   [[nodiscard]] bool AudioOpen() const override { return FAudioOpen; }
-  TSoundId LoadSound(std::vector<uint8_t> wav) override;
+  TSoundId LoadSound(TLargeBytes wav) override;
   void FreeSound(TSoundId sound) override;
   TVoiceId PlayVoice(TSoundId sound, TVoiceId voice, int32_t pan, int32_t volume, bool loop) override;
   void StopVoice(TVoiceId voice) override;

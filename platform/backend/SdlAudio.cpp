@@ -98,7 +98,7 @@ void TSdlAudio::FinishOpening() {
   FAudioOpen = true;
 }
 
-TSoundId TSdlAudio::LoadSound(std::vector<uint8_t> wav) {
+TSoundId TSdlAudio::LoadSound(TLargeBytes wav) {
   // Every other call takes a sound loaded here: this is where a device still to be opened is.
   FinishOpening();
   if (!FAudioOpen || wav.empty()) return -1;

@@ -38,7 +38,7 @@ using TMixMusic = std::unique_ptr<Mix_Music, TReleaseThrough<Mix_Music>>;
 
 // A loaded sound: a chunk converted to the mixer's format, or a stream over the sound's bytes.
 struct TSound {
-  std::vector<uint8_t> Bytes;  // what a stream reads from; declared first, so that it goes last
+  TLargeBytes Bytes;  // what a stream reads from; declared first, so that it goes last
   TMixChunk Chunk;
   TMixMusic Music;
 };
@@ -68,7 +68,7 @@ class TSdlAudio {
   }
   // After each frame shown: the next step of an opening asked for.
   void FrameShown();
-  TSoundId LoadSound(std::vector<uint8_t> wav);
+  TSoundId LoadSound(TLargeBytes wav);
   void FreeSound(TSoundId sound);
   TVoiceId PlayVoice(TSoundId sound, TVoiceId voice, int32_t pan, int32_t volume, bool loop);
   void StopVoice(TVoiceId voice);

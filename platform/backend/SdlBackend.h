@@ -48,7 +48,7 @@ class TSdlBackend : public TBackend {
   // --- audio (SdlAudio.cpp)
   bool OpenAudio() override { return FAudio->OpenAudio(); }
   [[nodiscard]] bool AudioOpen() const override { return FAudio->AudioOpen(); }
-  TSoundId LoadSound(std::vector<uint8_t> wav) override { return FAudio->LoadSound(std::move(wav)); }
+  TSoundId LoadSound(TLargeBytes wav) override { return FAudio->LoadSound(std::move(wav)); }
   void FreeSound(TSoundId sound) override { FAudio->FreeSound(sound); }
   TVoiceId PlayVoice(TSoundId sound, TVoiceId voice, int32_t pan, int32_t volume, bool loop) override {
     return FAudio->PlayVoice(sound, voice, pan, volume, loop);

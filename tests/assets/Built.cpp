@@ -6,8 +6,8 @@
 
 namespace built {
 
-const std::vector<uint8_t>& Bytes(const std::string& file) {
-  static std::map<std::string, std::vector<uint8_t>> cache;
+const TLargeBytes& Bytes(const std::string& file) {
+  static std::map<std::string, TLargeBytes> cache;
   auto it = cache.find(file);
   if (it == cache.end())
     it = cache.emplace(file, archive::ReadWholeFile(std::string(STARFRAY_DATA_DIR) + "/" + file, file)).first;

@@ -13,7 +13,7 @@
 namespace built {
 
 // The bytes of one archive of dist/Data ("GGraphics.dxg" ...).
-[[nodiscard]] const std::vector<uint8_t>& Bytes(const std::string& file);
+[[nodiscard]] const TLargeBytes& Bytes(const std::string& file);
 // The play pictures and the menu pictures, decoded as the game decodes them.
 [[nodiscard]] TDXImageList& Play();
 [[nodiscard]] TDXImageList& Menu();

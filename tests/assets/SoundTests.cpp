@@ -16,7 +16,7 @@ struct TPcm {
 };
 
 // A RIFF WAVE file of 16-bit PCM.
-TPcm Decode(const std::vector<uint8_t>& d) {
+TPcm Decode(const TLargeBytes& d) {
   auto u16 = [&](size_t o) { return uint32_t(d[o]) | uint32_t(d[o + 1]) << 8; };
   auto u32 = [&](size_t o) { return u16(o) | u16(o + 2) << 16; };
   TPcm pcm;

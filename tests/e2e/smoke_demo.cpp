@@ -14,9 +14,9 @@
 
 namespace {
 // `fifths` fifths of a second of 16-bit mono silence as a RIFF WAVE.
-std::vector<uint8_t> SilentWave(uint32_t fifths) {
+TLargeBytes SilentWave(uint32_t fifths) {
   const uint32_t rate = 22050, bytes = rate / 5 * 2 * fifths;
-  std::vector<uint8_t> w(44 + bytes, 0);
+  TLargeBytes w(44 + bytes, 0);
   const auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&w[at], &v, 4); };
   const auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&w[at], &v, 2); };
   std::memcpy(&w[0], "RIFF", 4);

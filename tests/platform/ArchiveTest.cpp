@@ -23,7 +23,7 @@ std::vector<TPictureRecord> Pictures() {
 
 std::vector<TWaveRecord> Waves() {
   return {{"Phaser", false, -500, 4, {9, 8}},
-          {"Music", true, 0, 0, Bytes(1000, 1)},
+          {"Music", true, 0, 0, TLargeBytes(1000, 1)},
           {"x", false, -10000, 256, {7}}};
 }
 
@@ -154,7 +154,7 @@ TEST(Archive, ReadWholeFileFaults) {
     std::fputs("12345", f);
     std::fclose(f);
   }
-  EXPECT_EQ(archive::ReadWholeFile(file.string(), "a"), Bytes({'1', '2', '3', '4', '5'}));
+  EXPECT_EQ(archive::ReadWholeFile(file.string(), "a"), TLargeBytes({'1', '2', '3', '4', '5'}));
   EXPECT_EQ(archive::ReadWholeFile(file.string(), "a", 5).size(), 5u);
   auto fault = [](const std::string& path, size_t max) {
     try {

@@ -9,9 +9,9 @@
 namespace {
 
 // The smallest RIFF WAVE header the backend accepts as a sound.
-std::vector<uint8_t> Wave() {
+TLargeBytes Wave() {
   const char h[] = "RIFF\x24\0\0\0WAVEfmt ";
-  return std::vector<uint8_t>(h, h + sizeof h - 1);
+  return TLargeBytes(h, h + sizeof h - 1);
 }
 
 class HeadlessTest : public ::testing::Test {
@@ -73,7 +73,7 @@ TEST_F(HeadlessTest, WithoutADeviceOrAWaveNothingPlays) {
   THeadlessBackend& other = UseHeadlessBackend();
   ASSERT_TRUE(other.OpenAudio());
   EXPECT_EQ(other.LoadSound({'R', 'I', 'F', 'F'}), -1);
-  EXPECT_EQ(other.LoadSound(std::vector<uint8_t>(64, 0)), -1);
+  EXPECT_EQ(other.LoadSound(TLargeBytes(64, 0)), -1);
 }
 
 TEST_F(HeadlessTest, TakenEventsMoveThePointerAndTheButtons) {

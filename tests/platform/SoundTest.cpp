@@ -25,8 +25,7 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
 void PutId(std::vector<uint8_t>& out, const char* id) { out.insert(out.end(), id, id + 4); }
 
 // A small mono PCM wave; the arguments break it in the ways a damaged archive would.
-std::vector<uint8_t> Wav(uint16_t bits = 16, uint16_t format = 1, bool withData = true,
-                         uint32_t claimedData = 0) {
+TLargeBytes Wav(uint16_t bits = 16, uint16_t format = 1, bool withData = true, uint32_t claimedData = 0) {
   std::vector<uint8_t> out;
   PutId(out, "RIFF");
   Put32(out, 0);  // patched below
@@ -46,7 +45,7 @@ std::vector<uint8_t> Wav(uint16_t bits = 16, uint16_t format = 1, bool withData 
   }
   const uint32_t riff = uint32_t(out.size() - 8);
   for (int i = 0; i < 4; ++i) out[4 + size_t(i)] = uint8_t(riff >> (8 * i));
-  return out;
+  return TLargeBytes(out.begin(), out.end());
 }
 
 class SoundTest : public ::testing::Test {
@@ -259,10 +258,10 @@ TEST_F(SoundTest, ArchiveLoadsInOrderAndClearStopsTheCopies) {
 TEST_F(SoundTest, DamagedArchiveRaisesNamingFileAndItemAndLeavesListEmpty) {
   struct TCase {
     const char* What;
-    std::vector<uint8_t> Data;
+    TLargeBytes Data;
     const char* Says;
   };
-  std::vector<uint8_t> notRiff = Wav();
+  TLargeBytes notRiff = Wav();
   notRiff[0] = 'X';
   const TCase cases[] = {
       {"not a wave", notRiff, "not a RIFF WAVE"},

@@ -115,7 +115,7 @@ std::vector<uint8_t> WaveArchive(int32_t count, const std::string& namePrefix, b
     archive::TWaveRecord r;
     r.Name = namePrefix + std::to_string(i);
     r.Looped = loopFirst && i == 0;
-    r.Data = wave;
+    r.Data.assign(wave.begin(), wave.end());
     records.push_back(std::move(r));
   }
   return archive::WriteWaves(records);
