@@ -1,9 +1,10 @@
 #include "platform/LargeMemory.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -13,8 +14,14 @@ constexpr size_t kHugePage = size_t(2) << 20;
 // Address space only: what is resident is what the buffers touched.
 constexpr size_t kStretchBytes = size_t(64) << 20;
 constexpr size_t kAlign = 64;
-#if defined(__SANITIZE_ADDRESS__)
-// The address sanitizer guards only heap buffers: under it every buffer comes from the heap.
+// The address and memory sanitizers guard only heap buffers: under them every buffer comes from the
+// heap. GCC says so by a macro, clang by a feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define STARFRAY_HEAP_BUFFERS_ONLY
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(STARFRAY_HEAP_BUFFERS_ONLY)
 constexpr size_t kFromStretches = SIZE_MAX;
 #else
 constexpr size_t kFromStretches = kLargeBufferBytes;
@@ -63,11 +70,13 @@ std::vector<TStretch>& Stretches() {
   return base;
 }
 
-// Gives the whole small pages of [from, to) in `s` back to the system.
+// Gives the whole 2 MB pages of [from, to), a stretch of `s` that no buffer uses, back to the
+// system. Only whole ones: giving back part of a huge page splits it, so that the buffers made there
+// later fault in small pages, and the kernel may merge what is left of it back into a whole resident
+// page.
 void Release(const TStretch& s, size_t from, size_t to) {
-  static const size_t page = size_t(sysconf(_SC_PAGESIZE));
-  from = RoundUp(from, page);
-  to = to / page * page;
+  from = RoundUp(from, kHugePage);
+  to = to / kHugePage * kHugePage;
   if (to > from) madvise(s.Base + from, to - from, MADV_DONTNEED);
 }
 
@@ -75,6 +84,7 @@ void Release(const TStretch& s, size_t from, size_t to) {
 
 void* AllocateLarge(size_t bytes) {
   if (bytes < kFromStretches) return ::operator new(bytes, std::align_val_t(kAlign));
+  if (bytes > size_t(PTRDIFF_MAX)) throw std::bad_alloc();
   const size_t need = RoundUp(bytes, kAlign);
   std::lock_guard<std::mutex> guard(Lock());
   std::vector<TStretch>& stretches = Stretches();
@@ -114,7 +124,9 @@ void FreeLarge(void* p, size_t bytes) noexcept {
   const auto b = std::find_if(s->Live.begin(), s->Live.end(),
                               [&](const TStretch::TBuffer& t) { return t.At == offset; });
   if (b == s->Live.end()) return;
-  // The freed buffer's memory goes back now, whichever buffers around it stay.
-  Release(*s, b->At, b->At + b->Size);
+  // The room between the buffers on either side (or the stretch's ends) is free now.
+  const size_t from = b == s->Live.begin() ? 0 : std::prev(b)->At + std::prev(b)->Size;
+  const size_t to = std::next(b) == s->Live.end() ? s->Size : std::next(b)->At;
   s->Live.erase(b);
+  Release(*s, from, to);
 }

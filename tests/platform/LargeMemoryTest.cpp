@@ -2,8 +2,10 @@
 // see its bytes changed by another one coming or going, on any thread, and a group of buffers freed
 // leaves its room to the next group.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -81,6 +83,31 @@ TEST(LargeMemory, AGroupFreedLeavesItsRoomToTheNext) {
     FreeLarge(b.At, b.Bytes);
   }
   FreeLarge(lasting.At, lasting.Bytes);
+#endif
+}
+
+// Resident memory of this process, in bytes.
+size_t Resident() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * size_t(sysconf(_SC_PAGESIZE));
+}
+
+TEST(LargeMemory, BuffersFreedGiveTheirMemoryBack) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer keeps freed heap memory in quarantine";
+#else
+  const size_t before = Resident();
+  std::vector<TBuffer> group;
+  for (uint8_t i = 0; i < 24; ++i) group.push_back(Make(972000, uint8_t(i + 1)));
+  ASSERT_GT(Resident(), before + (size_t(20) << 20));
+  // Freed out of order, the last one from the middle.
+  for (size_t i = 0; i < group.size(); ++i) {
+    const size_t at = (i * 7) % group.size();
+    FreeLarge(group[at].At, group[at].Bytes);
+  }
+  EXPECT_LT(Resident(), before + (size_t(4) << 20));
 #endif
 }
 
