@@ -14,18 +14,7 @@ constexpr size_t kHugePage = size_t(2) << 20;
 // Address space only: what is resident is what the buffers touched.
 constexpr size_t kStretchBytes = size_t(64) << 20;
 constexpr size_t kAlign = 64;
-// The address and memory sanitizers guard only heap buffers: under them every buffer comes from the
-// heap. GCC says so by a macro, clang by a feature.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
-#define STARFRAY_HEAP_BUFFERS_ONLY
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(STARFRAY_HEAP_BUFFERS_ONLY)
-constexpr size_t kFromStretches = SIZE_MAX;
-#else
-constexpr size_t kFromStretches = kLargeBufferBytes;
-#endif
+constexpr size_t kFromStretches = kLargeBuffersOnHeap ? SIZE_MAX : kLargeBufferBytes;
 
 [[nodiscard]] constexpr size_t RoundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
 

@@ -13,6 +13,19 @@
 // Buffers from this size on come from the stretches.
 inline constexpr size_t kLargeBufferBytes = size_t(256) << 10;
 
+// The address and memory sanitizers guard only heap buffers: under them every buffer comes from the
+// heap. GCC says so by a macro, clang by a feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define STARFRAY_LARGE_BUFFERS_ON_HEAP
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(STARFRAY_LARGE_BUFFERS_ON_HEAP)
+inline constexpr bool kLargeBuffersOnHeap = true;
+#else
+inline constexpr bool kLargeBuffersOnHeap = false;
+#endif
+
 // A buffer of `bytes`, 64-byte aligned; raises std::bad_alloc when there is no memory.
 [[nodiscard]] void* AllocateLarge(size_t bytes);
 // Frees a buffer from AllocateLarge, with the size it was asked for.

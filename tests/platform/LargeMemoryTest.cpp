@@ -62,9 +62,7 @@ TEST(LargeMemory, FreeingABufferLeavesEveryOtherOneAsItWas) {
 }
 
 TEST(LargeMemory, AGroupFreedLeavesItsRoomToTheNext) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "every buffer comes from the heap under the address sanitizer";
-#else
+  if (kLargeBuffersOnHeap) GTEST_SKIP() << "every buffer comes from the heap under the sanitizers";
   const TBuffer lasting = Make(960000, 7);
   const auto group = [] {
     std::vector<TBuffer> g;
@@ -83,7 +81,6 @@ TEST(LargeMemory, AGroupFreedLeavesItsRoomToTheNext) {
     FreeLarge(b.At, b.Bytes);
   }
   FreeLarge(lasting.At, lasting.Bytes);
-#endif
 }
 
 // Resident memory of this process, in bytes.
@@ -95,9 +92,7 @@ size_t Resident() {
 }
 
 TEST(LargeMemory, BuffersFreedGiveTheirMemoryBack) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer keeps freed heap memory in quarantine";
-#else
+  if (kLargeBuffersOnHeap) GTEST_SKIP() << "the sanitizers keep freed heap memory in quarantine";
   const size_t before = Resident();
   std::vector<TBuffer> group;
   for (uint8_t i = 0; i < 24; ++i) group.push_back(Make(972000, uint8_t(i + 1)));
@@ -108,7 +103,6 @@ TEST(LargeMemory, BuffersFreedGiveTheirMemoryBack) {
     FreeLarge(group[at].At, group[at].Bytes);
   }
   EXPECT_LT(Resident(), before + (size_t(4) << 20));
-#endif
 }
 
 TEST(LargeMemory, ABufferLargerThanAStretch) {
