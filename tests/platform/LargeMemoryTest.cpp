@@ -2,10 +2,11 @@
 // see its bytes changed by another one coming or going, on any thread, and a group of buffers freed
 // leaves its room to the next group.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -83,26 +84,29 @@ TEST(LargeMemory, AGroupFreedLeavesItsRoomToTheNext) {
   FreeLarge(lasting.At, lasting.Bytes);
 }
 
-// Resident memory of this process, in bytes.
-size_t Resident() {
-  std::ifstream statm("/proc/self/statm");
-  size_t pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return resident * size_t(sysconf(_SC_PAGESIZE));
+// How many of the small pages that hold [at, at + bytes) are resident.
+size_t ResidentPages(const uint8_t* at, size_t bytes) {
+  const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
+  const uintptr_t from = reinterpret_cast<uintptr_t>(at) / page * page;
+  const uintptr_t to = (reinterpret_cast<uintptr_t>(at) + bytes + page - 1) / page * page;
+  std::vector<unsigned char> pages((to - from) / page);
+  if (mincore(reinterpret_cast<void*>(from), to - from, pages.data()) != 0) return 0;
+  return size_t(std::count_if(pages.begin(), pages.end(), [](unsigned char p) { return (p & 1) != 0; }));
 }
 
 TEST(LargeMemory, BuffersFreedGiveTheirMemoryBack) {
   if (kLargeBuffersOnHeap) GTEST_SKIP() << "the sanitizers keep freed heap memory in quarantine";
-  const size_t before = Resident();
   std::vector<TBuffer> group;
   for (uint8_t i = 0; i < 24; ++i) group.push_back(Make(972000, uint8_t(i + 1)));
-  ASSERT_GT(Resident(), before + (size_t(20) << 20));
+  const uint8_t* first = group.front().At;
+  const size_t span = size_t(group.back().At + group.back().Bytes - first);
+  ASSERT_GE(ResidentPages(first, span) * size_t(sysconf(_SC_PAGESIZE)), span);
   // Freed out of order, the last one from the middle.
   for (size_t i = 0; i < group.size(); ++i) {
     const size_t at = (i * 7) % group.size();
     FreeLarge(group[at].At, group[at].Bytes);
   }
-  EXPECT_LT(Resident(), before + (size_t(4) << 20));
+  EXPECT_EQ(ResidentPages(first, span), 0u);
 }
 
 TEST(LargeMemory, ABufferLargerThanAStretch) {
