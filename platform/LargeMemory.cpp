@@ -1,6 +1,7 @@
 #include "platform/LargeMemory.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -118,4 +119,16 @@ void FreeLarge(void* p, size_t bytes) noexcept {
   const size_t to = std::next(b) == s->Live.end() ? s->Size : std::next(b)->At;
   s->Live.erase(b);
   Release(*s, from, to);
+}
+
+void PopulatePages(void* p, size_t bytes) noexcept {
+#ifdef MADV_POPULATE_WRITE
+  const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
+  const auto from = reinterpret_cast<uintptr_t>(p) / page * page;
+  const auto to = reinterpret_cast<uintptr_t>(p) + bytes;
+  if (bytes > 0) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+  (void)p;
+  (void)bytes;
+#endif
 }

@@ -30,6 +30,11 @@ inline constexpr bool kLargeBuffersOnHeap = false;
 [[nodiscard]] void* AllocateLarge(size_t bytes);
 // Frees a buffer from AllocateLarge, with the size it was asked for.
 void FreeLarge(void* p, size_t bytes) noexcept;
+// Brings in every page of [p, p + bytes) at once, writable, leaving the bytes as they are: for
+// memory in small pages that is about to be written whole (a window's image), where one call costs
+// several times less than a fault for each page. Only advice: where the system cannot, the pages
+// come as they are written.
+void PopulatePages(void* p, size_t bytes) noexcept;
 
 // The allocator for containers of large buffers.
 template <class T>

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/LargeMemory.h"
 #include "platform/backend/SdlBackend.h"
 
 namespace {
@@ -150,6 +151,8 @@ bool TSdlBackend::AcquireScreen() {
       throw EDirectDrawError(std::string("Cannot start the display: its pixel format ") +
                              SDL_GetPixelFormatName(screen->format->format) + " is not supported");
     FScreen = screen;
+    // The first frame on a new image writes all of it.
+    PopulatePages(screen->pixels, size_t(screen->pitch) * size_t(screen->h));
     FScreenSize = TPoint{screen->w, screen->h};
     FScaler.SetScreen(screen->w, screen->h, format, FMode.Width, FMode.Height);
   }

@@ -109,6 +109,31 @@ TEST(LargeMemory, BuffersFreedGiveTheirMemoryBack) {
   EXPECT_EQ(ResidentPages(first, span), 0u);
 }
 
+// A window's image is shared memory in small pages, and need not start or end on a page boundary:
+// populated, every page it touches is in, and no byte of it or its neighbours changed.
+TEST(LargeMemory, PopulatedPagesAreInAndKeepTheirBytes) {
+#ifdef MADV_POPULATE_WRITE
+  if (madvise(nullptr, 0, MADV_POPULATE_WRITE) != 0) GTEST_SKIP() << "the system cannot populate pages";
+#else
+  GTEST_SKIP() << "the system cannot populate pages";
+#endif
+  const size_t page = size_t(sysconf(_SC_PAGESIZE)), pages = 40;
+  for (const int sharing : {MAP_SHARED, MAP_PRIVATE}) {
+    void* mapped = mmap(nullptr, pages * page, PROT_READ | PROT_WRITE, sharing | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    auto* base = static_cast<uint8_t*>(mapped);
+    base[3 * page + 5] = 9;  // one page written before
+    uint8_t* const image = base + page + 100;
+    const size_t bytes = 30 * page + 7;
+    PopulatePages(image, bytes);
+    // Pages 1 to 31, and none on either side.
+    EXPECT_EQ(ResidentPages(image, bytes), 31u) << (sharing == MAP_SHARED ? "shared" : "private");
+    EXPECT_EQ(ResidentPages(base, page) + ResidentPages(base + 32 * page, 8 * page), 0u);
+    for (size_t i = 0; i < pages * page; ++i) ASSERT_EQ(base[i], i == 3 * page + 5 ? 9 : 0) << "byte " << i;
+    munmap(mapped, pages * page);
+  }
+}
+
 TEST(LargeMemory, ABufferLargerThanAStretch) {
   const size_t bytes = size_t(80) << 20;
   auto* p = static_cast<uint8_t*>(AllocateLarge(bytes));
