@@ -13,6 +13,7 @@
 #include <iterator>
 #include <thread>
 
+#include "platform/Preload.h"
 #include "platform/backend/SdlBackend.h"
 
 namespace {
@@ -133,6 +134,10 @@ Uint32 SdlIcon(TBoxIcon icon) {
 // given it without the box.
 void ShowSdlMessageBox(const std::string& text, const std::string& caption, TBoxIcon icon,
                        SDL_Window* owner) {
+  // The child starts as a copy of the process at that moment: a reading-ahead thread caught inside
+  // a lock there, such as a sanitizer's allocator's, would leave it locked in the child for good,
+  // and the box would never come. The reading ahead is short; it finishes first.
+  FinishPreloads();
   {
     TTerminationWatch watch;
     SDL_ShowSimpleMessageBox(SdlIcon(icon), caption.c_str(), text.c_str(), owner);
