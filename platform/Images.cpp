@@ -21,6 +21,7 @@ TPictureCollectionItem::TPictureCollectionItem(std::string name, TSurface pictur
                                                TColor transparentColor)
     : FName(std::move(name)),
       FPicture(std::move(picture)),
+      FSerial(NewSourceSerial()),
       FPatternWidth(patternWidth),
       FPatternHeight(patternHeight),
       FTransparent(transparent),

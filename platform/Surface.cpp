@@ -12,6 +12,11 @@ uint64_t NextRecord() {
 }
 }  // namespace
 
+uint64_t NewSourceSerial() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 TSurface::TSurface(const TSurface& other)
     : FWidth(other.FWidth),
       FHeight(other.FHeight),
@@ -22,7 +27,11 @@ TSurface::TSurface(const TSurface& other)
       FAnyChanged(other.FAnyChanged),
       FFilled(other.FFilled),
       FFillPixel(other.FFillPixel),
-      FRecord(NextRecord()) {}
+      FRecord(NextRecord()),
+      FDrawn(other.FDrawn),
+      FUnknown(other.FUnknown),
+      FAnyUnknown(other.FAnyUnknown),
+      FOverflow(other.FOverflow) {}
 
 TSurface& TSurface::operator=(const TSurface& other) {
   if (this == &other) return *this;
@@ -38,6 +47,12 @@ TSurface& TSurface::operator=(const TSurface& other) {
   FFillPixel = other.FFillPixel;
   FRecord = NextRecord();
   FPreviousRecord = 0;
+  FDrawn = other.FDrawn;
+  FUnknown = other.FUnknown;
+  FAnyUnknown = other.FAnyUnknown;
+  FOverflow = other.FOverflow;
+  FShownKnown = false;
+  FSettled = false;
   return *this;
 }
 
@@ -53,6 +68,12 @@ void TSurface::SetSize(int32_t width, int32_t height) {
   MarkAllChanged();
   FRecord = NextRecord();
   FPreviousRecord = 0;
+  FDrawn.clear();
+  FUnknown.assign(size_t(FHeight), 0);
+  FAnyUnknown = false;
+  FOverflow = false;
+  FShownKnown = false;
+  FSettled = false;
 }
 
 void TSurface::MarkAllChanged() {
@@ -66,6 +87,71 @@ void TSurface::ForgetChanges() {
   FAnyChanged = false;
   FPreviousRecord = FRecord;
   FRecord = NextRecord();
+  FShownDrawn = FDrawn;
+  if (FAnyUnknown || FShownAnyUnknown) FShownUnknown = FUnknown;
+  FShownAnyUnknown = FAnyUnknown;
+  FShownOverflow = FOverflow;
+  FShownKnown = FFilled;
+  FShownFillPixel = FFillPixel;
+  FSettled = false;
+}
+
+void TSurface::AddDrawn(const TDrawing::TPrint& print) {
+  // A surface drawn on for long without a fill stops keeping its drawings: all it wrote differs.
+  constexpr size_t kMaxDrawn = 8192;
+  if (print.Blocks == 0 || FOverflow) return;
+  if (FDrawn.size() >= kMaxDrawn) {
+    FOverflow = true;
+    FDrawn.clear();
+    return;
+  }
+  FDrawn.push_back(print);
+}
+
+void TSurface::Settle() const {
+  FSettled = true;
+  FAllDiffer = !FShownKnown || !FFilled || FShownFillPixel != FFillPixel || FOverflow || FShownOverflow;
+  if (FAllDiffer) return;
+  FDirty.assign(size_t(FHeight), 0);
+  if (FAnyUnknown || FShownAnyUnknown)
+    for (size_t y = 0; y < FDirty.size(); ++y)
+      FDirty[y] = FUnknown[y] | (FShownAnyUnknown ? FShownUnknown[y] : 0);
+  const auto dirty = [&](const TDrawing::TPrint& p) {
+    for (int32_t y = p.Top; y < p.Bottom; ++y) FDirty[size_t(y)] |= p.Blocks;
+  };
+  // The drawings last shown by key, in an open table; a key drawn twice matches nothing.
+  constexpr int32_t kFree = -1, kTwice = -2;
+  size_t size = 16;
+  while (size < 2 * FShownDrawn.size()) size *= 2;
+  FTableKeys.assign(size, 0);
+  FTableIndex.assign(size, kFree);
+  const size_t mask = size - 1;
+  const auto slot = [&](uint64_t key) {
+    size_t i = size_t(key) & mask;
+    while (FTableIndex[i] != kFree && FTableKeys[i] != key) i = (i + 1) & mask;
+    return i;
+  };
+  for (size_t n = 0; n < FShownDrawn.size(); ++n) {
+    const size_t i = slot(FShownDrawn[n].Key);
+    FTableIndex[i] = FTableIndex[i] == kFree ? int32_t(n) : kTwice;
+    FTableKeys[i] = FShownDrawn[n].Key;
+  }
+  // Each drawing now takes the same one shown, if that comes after the one the drawing before took;
+  // so the drawings that find theirs keep their order, and each block that only such drawings
+  // wrote, now and then, went through the same drawings in the same order from the same fill.
+  FShownMatched.assign(FShownDrawn.size(), 0);
+  int32_t last = -1;
+  for (const TDrawing::TPrint& p : FDrawn) {
+    const int32_t n = FTableIndex[slot(p.Key)];
+    if (n > last && !FShownMatched[size_t(n)] && FShownDrawn[size_t(n)] == p) {
+      FShownMatched[size_t(n)] = 1;
+      last = n;
+    } else {
+      dirty(p);
+    }
+  }
+  for (size_t n = 0; n < FShownDrawn.size(); ++n)
+    if (!FShownMatched[n]) dirty(FShownDrawn[n]);
 }
 
 void TSurface::Fill(TColor color) {
@@ -73,19 +159,24 @@ void TSurface::Fill(TColor color) {
   if (FFilled && p == FFillPixel) {
     // Filled with this colour before: only what was written since needs it again.
     if (!std::any_of(FInk.begin(), FInk.end(), [](TBlocks b) { return b != 0; })) return;
-    ForEachStretch(FInk, [&](size_t begin, size_t end) {
-      std::fill(FPixels.begin() + ptrdiff_t(begin), FPixels.begin() + ptrdiff_t(end), p);
-    });
+    ForEachStretch([&](int32_t y) { return FInk[size_t(y)]; },
+                   [&](size_t begin, size_t end) { FillPixels(FPixels.data() + begin, end - begin, p); });
     for (size_t y = 0; y < FInk.size(); ++y) FChanged[y] |= FInk[y];
     std::fill(FInk.begin(), FInk.end(), 0);
     FAnyChanged = true;
-    return;
+  } else {
+    FillPixels(FPixels.data(), FPixels.size(), p);
+    std::fill(FInk.begin(), FInk.end(), 0);
+    FFilled = true;
+    FFillPixel = p;
+    MarkAllChanged();
   }
-  std::fill(FPixels.begin(), FPixels.end(), p);
-  std::fill(FInk.begin(), FInk.end(), 0);
-  FFilled = true;
-  FFillPixel = p;
-  MarkAllChanged();
+  // The fill starts the drawings afresh.
+  FDrawn.clear();
+  if (FAnyUnknown) std::fill(FUnknown.begin(), FUnknown.end(), 0);
+  FAnyUnknown = false;
+  FOverflow = false;
+  FSettled = false;
 }
 
 void TSurface::FillRect(TRect r, TColor color) {
@@ -95,19 +186,21 @@ void TSurface::FillRect(TRect r, TColor color) {
   r.Bottom = std::min(r.Bottom, FHeight);
   if (r.Left >= r.Right || r.Top >= r.Bottom) return;
   const TPixel p = ColorToPixel(color);
+  TDrawing drawing(
+      *this,
+      KeyWith(KeyWith(KeyWith(KeyWith(KeyWith(1, uint64_t(r.Left)), uint64_t(r.Top)), uint64_t(r.Right)),
+                      uint64_t(r.Bottom)),
+              p));
   for (int32_t y = r.Top; y < r.Bottom; ++y)
-    std::fill(WriteRow(y, r.Left, r.Right) + r.Left, RowPixels(y) + r.Right, p);
+    FillPixels(WriteRow(y, r.Left, r.Right) + r.Left, size_t(r.Right - r.Left), p);
 }
 
 void TSurface::CopyChanged(const TSurface& from) {
   if (!from.FAnyChanged) return;
-  from.ForEachStretch(from.FChanged, [&](size_t begin, size_t end) {
+  const auto differing = [&](int32_t y) { return from.Differing(y); };
+  from.ForEachStretch(differing, [&](size_t begin, size_t end) {
     std::copy(from.FPixels.begin() + ptrdiff_t(begin), from.FPixels.begin() + ptrdiff_t(end),
               FPixels.begin() + ptrdiff_t(begin));
   });
-  for (size_t y = 0; y < FChanged.size(); ++y) {
-    FChanged[y] |= from.FChanged[y];
-    FInk[y] |= from.FChanged[y];
-  }
-  FAnyChanged = true;
+  for (int32_t y = 0; y < FHeight; ++y) MarkBlocks(y, differing(y));
 }

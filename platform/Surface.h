@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/LargeMemory.h"
@@ -23,6 +25,15 @@ using TPixel = uint16_t;
   return RGB(uint8_t((r5 << 3) | (r5 >> 2)), uint8_t((g6 << 2) | (g6 >> 4)), uint8_t((b5 << 3) | (b5 >> 2)));
 }
 
+// Sets n pixels to p. Long runs of black and the other colours whose two bytes are equal go through
+// memset, which the C library makes faster than any loop of ours; for short ones the call costs more.
+inline void FillPixels(TPixel* d, size_t n, TPixel p) {
+  if (n >= 64 && (p >> 8) == (p & 0xFF))
+    std::memset(d, p & 0xFF, n * sizeof(TPixel));
+  else
+    std::fill_n(d, n, p);
+}
+
 // The columns of one row that were written, as blocks of columns: bit b stands for the columns
 // [b * BlockWidth(), (b + 1) * BlockWidth()) of the surface, the last block cut at its width. Two
 // things drawn far apart on one row mark only their own blocks, not all that lies between them.
@@ -32,14 +43,28 @@ constexpr int32_t kBlockCount = 64;
 // kBlockCount of those.
 constexpr int32_t kNarrowestBlockShift = 4;
 
+// Folds one value into the key of a drawing (see TSurface::TDrawing).
+[[nodiscard]] constexpr uint64_t KeyWith(uint64_t key, uint64_t value) {
+  key = (key ^ value) * 0xBF58476D1CE4E5B9ull;
+  return key ^ (key >> 31);
+}
+
+// A number never given before in this process, for the identity of what a drawing takes its pixels
+// from (a picture, a rendered text) in its key.
+[[nodiscard]] uint64_t NewSourceSerial();
+
 // An owning RGB565 surface, rows packed without padding.
 //
 // A surface knows where it was written, so that its pixels cost only what changed: per row, the
-// column blocks written since it was last shown (Changed, for the presenter, which compares only
-// those with what it showed) and since it was last filled (so that filling it again with the same
-// colour clears only those). Every write goes through the mutable accessors, which record it:
-// Row(y) and At(x, y) record what they can reach, Data() the whole surface, and WriteRow just the
-// columns its caller writes.
+// column blocks written since it was last shown (Changed) and since it was last filled (so that
+// filling it again with the same colour clears only those). Every write goes through the mutable
+// accessors, which record it: Row(y) and At(x, y) record what they can reach, Data() the whole
+// surface, and WriteRow just the columns its caller writes.
+//
+// It also knows what was drawn: the drawings since the last fill, each with a key that names
+// everything its pixels depend on. A block whose drawings, in order, are those it had when it was
+// last shown holds what it held then, though it was cleared and drawn again (a panel redrawn every
+// frame); Differing leaves such blocks out, so that the presenter compares only the others.
 class TSurface {
  public:
   TSurface() = default;
@@ -69,7 +94,23 @@ class TSurface {
   // through them with one pointer.
   void MarkWritten(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     const TBlocks blocks = BlocksOf(left, right);
-    for (int32_t y = top; y < bottom; ++y) MarkBlocks(y, blocks);
+    top = std::max(top, 0);
+    bottom = std::min(bottom, FHeight);
+    if (blocks == 0 || top >= bottom) return;
+    for (int32_t y = top; y < bottom; ++y) {
+      FChanged[size_t(y)] |= blocks;
+      FInk[size_t(y)] |= blocks;
+    }
+    FAnyChanged = true;
+    FSettled = false;
+    if (FDrawingOpen) {
+      FDrawing.Top = std::min(FDrawing.Top, top);
+      FDrawing.Bottom = std::max(FDrawing.Bottom, bottom);
+      FDrawing.Blocks |= blocks;
+    } else {
+      for (int32_t y = top; y < bottom; ++y) FUnknown[size_t(y)] |= blocks;
+      FAnyUnknown = true;
+    }
   }
   [[nodiscard]] TPixel& At(int32_t x, int32_t y) {
     Mark(y, x, x + 1);
@@ -88,6 +129,48 @@ class TSurface {
 
   // The column blocks of row y written since the surface was last shown.
   [[nodiscard]] TBlocks Changed(int32_t y) const { return FChanged[size_t(y)]; }
+  // Those of them that may show something else than they did then: all but the blocks whose
+  // drawings since the last fill are the same as when the surface was last shown.
+  [[nodiscard]] TBlocks Differing(int32_t y) const {
+    if (!FSettled) Settle();
+    return FAllDiffer ? FChanged[size_t(y)] : FChanged[size_t(y)] & FDirty[size_t(y)];
+  }
+
+  // While one lives, the surface's writes belong to one drawing, whose pixels depend only on `key`
+  // and on what the surface held before: the draw call and all its arguments, and an identity of
+  // the picture it takes pixels from that no other picture ever has. Writes outside any drawing
+  // are taken to differ until the next fill. One drawing may open inside another: the inner one's
+  // writes are its own.
+  class TDrawing {
+   public:
+    TDrawing(TSurface& surface, uint64_t key)
+        : FSurface(surface), FOuter(surface.FDrawing), FOuterOpen(surface.FDrawingOpen) {
+      surface.FDrawing = TPrint{key};
+      surface.FDrawingOpen = true;
+    }
+    ~TDrawing() {
+      const TPrint done = FSurface.FDrawing;
+      FSurface.FDrawing = FOuter;
+      FSurface.FDrawingOpen = FOuterOpen;
+      FSurface.AddDrawn(done);
+    }
+    TDrawing(const TDrawing&) = delete;
+    TDrawing& operator=(const TDrawing&) = delete;
+
+   private:
+    friend class TSurface;
+    // What a drawing wrote: the rows [Top, Bottom) and in them the blocks Blocks at most.
+    struct TPrint {
+      uint64_t Key = 0;
+      int32_t Top = INT32_MAX;
+      int32_t Bottom = 0;
+      TBlocks Blocks = 0;
+      bool operator==(const TPrint&) const = default;
+    };
+    TSurface& FSurface;
+    TPrint FOuter;
+    bool FOuterOpen;
+  };
   // Columns per block: 16, or for surfaces wider than kBlockCount blocks of 16 the power of two
   // that keeps them within kBlockCount blocks.
   [[nodiscard]] int32_t BlockWidth() const { return int32_t(1) << FBlockShift; }
@@ -117,8 +200,9 @@ class TSurface {
   [[nodiscard]] bool AnyChanged() const { return FAnyChanged; }
   // Called right after the surface was shown: what changed so far is on the screen.
   void ForgetChanges();
-  // Copies from `from`, a surface of the same size, the blocks it changed since it was last shown:
-  // for a copy of it as it was then, the cheap way to make it a copy of it as it is now.
+  // Copies from `from`, a surface of the same size, the blocks that may differ since it was last
+  // shown (Differing): for a copy of it as it was then, the cheap way to make it a copy of it as it
+  // is now.
   void CopyChanged(const TSurface& from);
 
  private:
@@ -128,7 +212,19 @@ class TSurface {
     FChanged[size_t(y)] |= blocks;
     FInk[size_t(y)] |= blocks;
     FAnyChanged |= blocks != 0;
+    FSettled = false;
+    if (FDrawingOpen) {
+      FDrawing.Top = std::min(FDrawing.Top, y);
+      FDrawing.Bottom = std::max(FDrawing.Bottom, y + 1);
+      FDrawing.Blocks |= blocks;
+    } else if (blocks != 0) {
+      FUnknown[size_t(y)] |= blocks;
+      FAnyUnknown = true;
+    }
   }
+  void AddDrawn(const TDrawing::TPrint& print);
+  // Works out FDirty: the blocks of the drawings that differ from those last shown.
+  void Settle() const;
   // The blocks that hold any of the columns [x0, x1), cut to the surface.
   [[nodiscard]] TBlocks BlocksOf(int32_t x0, int32_t x1) const {
     x0 = std::max(x0, 0);
@@ -138,18 +234,19 @@ class TSurface {
     return (~TBlocks(0) << first) & (~TBlocks(0) >> (kBlockCount - 1 - last));
   }
   void MarkAllChanged();
-  // Calls f(begin, end) for stretches [begin, end) of FPixels that hold every block set in the
-  // per-row `record`. Runs closer than a few dozen pixels, also across rows, go as one: for a record
+  // Calls f(begin, end) for stretches [begin, end) of FPixels that hold every block set in
+  // record(y) for each row y. Runs closer than a few dozen pixels, also across rows, go as one: for a record
   // outside which this surface is known to hold what is wanted anyway, so that rewriting pixels in
   // between is harmless and cheaper than many short writes.
-  template <class F>
-  void ForEachStretch(const std::vector<TBlocks>& record, F&& f) const {
+  template <class TRecord, class F>
+  void ForEachStretch(TRecord&& record, F&& f) const {
     constexpr size_t kJoinGap = 64;
     size_t begin = 0, end = 0;
     for (int32_t y = 0; y < FHeight; ++y) {
-      if (record[size_t(y)] == 0) continue;
+      const TBlocks blocks = record(y);
+      if (blocks == 0) continue;
       const size_t row = size_t(y) * size_t(FWidth);
-      ForEachRun(record[size_t(y)], [&](int32_t x0, int32_t x1) {
+      ForEachRun(blocks, [&](int32_t x0, int32_t x1) {
         if (end == begin || row + size_t(x0) > end + kJoinGap) {
           if (end > begin) f(begin, end);
           begin = row + size_t(x0);
@@ -173,4 +270,27 @@ class TSurface {
   TPixel FFillPixel = 0;
   uint64_t FRecord = 0;
   uint64_t FPreviousRecord = 0;
+
+  // What was drawn since the last fill, in order, and per row the blocks written outside any
+  // drawing; FOverflow once more drawings came than are kept.
+  TDrawing::TPrint FDrawing;
+  bool FDrawingOpen = false;
+  std::vector<TDrawing::TPrint> FDrawn;
+  std::vector<TBlocks> FUnknown;
+  bool FAnyUnknown = false;
+  bool FOverflow = false;
+  // The same as they were when the surface was last shown; FShownKnown is false until it was.
+  std::vector<TDrawing::TPrint> FShownDrawn;
+  std::vector<TBlocks> FShownUnknown;
+  bool FShownAnyUnknown = false;
+  bool FShownOverflow = false;
+  bool FShownKnown = false;
+  TPixel FShownFillPixel = 0;
+  // Worked out by Settle when Differing is first asked after a write.
+  mutable bool FSettled = false;
+  mutable bool FAllDiffer = true;
+  mutable std::vector<TBlocks> FDirty;
+  mutable std::vector<uint64_t> FTableKeys;
+  mutable std::vector<int32_t> FTableIndex;
+  mutable std::vector<uint8_t> FShownMatched;
 };

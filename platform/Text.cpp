@@ -28,6 +28,7 @@ struct TMask {
   int32_t W = 0;
   int32_t H = 0;
   TRect Ink;
+  uint64_t Serial = 0;         // for the key of its drawings: a new one for each rendering
   std::vector<uint8_t> Alpha;  // Ink.Width() by Ink.Height()
   TRowRuns Spans;              // per ink row, within Ink: the columns outside which it has no coverage
   [[nodiscard]] size_t Bytes() const { return Alpha.size() + Spans.Bytes(); }
@@ -138,6 +139,7 @@ class TTextCache {
     if (!face.Render(text, c)) return false;
     mask.W = c.W;
     mask.H = c.H;
+    mask.Serial = NewSourceSerial();
     const auto alphaAt = [&](int32_t x, int32_t y) { return c.Alpha[size_t(y) * size_t(c.W) + size_t(x)]; };
     TRect ink = Rect(c.W, c.H, 0, 0);
     for (int32_t y = 0; y < c.H; ++y)
@@ -233,6 +235,10 @@ void BlendMask(TSurface& surface, const TMask& mask, int32_t x, int32_t y, TColo
   const TPixel solid = ColorToPixel(color);
   const int16_t r = int16_t(solid >> 11), g = int16_t((solid >> 5) & 63), b = int16_t(solid & 31);
   const size_t stride = size_t(mask.Ink.Width());
+  const TSurface::TDrawing drawing(
+      surface,
+      KeyWith(KeyWith(KeyWith(KeyWith(0x7E47, mask.Serial), uint64_t(uint32_t(ox))), uint64_t(uint32_t(oy))),
+              solid));
   // The visible columns, in the mask's own.
   const int32_t c0 = clip.Left - ox, c1 = clip.Right - ox;
   for (int32_t py = clip.Top; py < clip.Bottom; ++py) {

@@ -190,7 +190,7 @@ const std::vector<TRect>& TScaler::Update(const TSurface& back, uint8_t* pixels,
   FGatherer.Clear();
 
   for (int32_t y = 0; y < h; ++y) {
-    if (recorded && back.Changed(y) == 0) continue;
+    if (recorded && back.Differing(y) == 0) continue;
     const TPixel* src = back.Row(y);
     TPixel* shown = FShown.WriteRow(y, 0, w);
     const int32_t r0 = FRowStart[size_t(y)], r1 = FRowStart[size_t(y) + 1];
@@ -243,7 +243,7 @@ const std::vector<TRect>& TScaler::Update(const TSurface& back, uint8_t* pixels,
     if (whole)
       write(0, w);
     else if (recorded)
-      back.ForEachRun(back.Changed(y), compare);
+      back.ForEachRun(back.Differing(y), compare);
     else
       compare(0, w);
   }

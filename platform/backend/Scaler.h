@@ -2,7 +2,8 @@
 // Shows the 16-bit back surface on a screen of another size and pixel format: scaled to the
 // letterboxed viewport (nearest pixel) and converted only where it changed since the last frame,
 // so that a still menu costs almost nothing and a game only what moves. What changed is looked for
-// only where the surface says it was written since it was last shown.
+// only where the surface says it may differ from when it was last shown: written since, and not by
+// the same drawings as then.
 
 #include <array>
 #include <cstdint>

@@ -4,6 +4,8 @@
 // and compared.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstring>
 #include <utility>
 
 #include "platform/Images.h"
@@ -52,6 +54,15 @@ void DrawScene(TSurface& s, const TPictures& p, int32_t n) {
   if (n % 4 < 2) p.Opaque.DrawRotateAdd(s, 30, 50, 4, 20, 0, 0.5, 1.0, n * 13 % 256, 200);
 }
 
+// A surface as a fresh presenter shows it on a screen sw pixels wide and SH high.
+std::vector<uint32_t> ShownWhole(const TSurface& s, int32_t sw, const TScreenFormat& format) {
+  std::vector<uint32_t> screen(size_t(sw) * SH);
+  TScaler whole;
+  whole.SetScreen(sw, SH, format, s.Width(), s.Height());
+  (void)whole.Update(s, reinterpret_cast<uint8_t*>(screen.data()), sw * 4);
+  return screen;
+}
+
 TEST(SurfaceChanges, FramesComeOutAsWholeClearsAndWholeComparesWouldMakeThem) {
   const TPictures pictures;
   const TScreenFormat format = MakeScreenFormat(4, Xrgb);
@@ -68,10 +79,7 @@ TEST(SurfaceChanges, FramesComeOutAsWholeClearsAndWholeComparesWouldMakeThem) {
       // The same frame on a fresh surface, shown whole by a fresh presenter.
       TSurface fresh(w, H);
       DrawScene(fresh, pictures, n);
-      std::vector<uint32_t> expected(size_t(sw) * SH);
-      TScaler whole;
-      whole.SetScreen(sw, SH, format, w, H);
-      (void)whole.Update(fresh, reinterpret_cast<uint8_t*>(expected.data()), sw * 4);
+      const std::vector<uint32_t> expected = ShownWhole(fresh, sw, format);
 
       (void)tracked.Update(back, reinterpret_cast<uint8_t*>(screen.data()), sw * 4);
       back.ForgetChanges();
@@ -136,6 +144,93 @@ TEST(SurfaceChanges, BlocksAreRunsOfColumnsCutToTheWidth) {
   EXPECT_EQ(screen.Changed(1), (TBlocks(1) << 50) - 1);
   EXPECT_EQ(odd.Changed(0), 0b1111111u);
   EXPECT_EQ(wide.Changed(0), ~TBlocks(0));
+}
+
+// Frame n of a scene with a still panel over a few moving things. Some frames also leave out the
+// fill, fill with another colour, write pixels outside any drawing, swap two drawings that overlap,
+// or draw one of them twice.
+void DrawPanelScene(TSurface& s, const TPictures& p, int32_t n) {
+  const int32_t w = s.Width(), h = s.Height();
+  if (n % 7 != 3) s.Fill(n % 11 == 5 ? RGB(0, 0, 99) : RGB(0, 0, 0));
+  p.Keyed.Draw(s, n * 3 % w, 5 + n % 4, n % 2);          // moves
+  if (n % 5 == 1) s.Row(h - 3)[n % w] = TPixel(0xF81F);  // under the panel, outside any drawing
+  s.FillRect(Rect(0, h - 8, w, h), RGB(30, 30, 60));
+  const auto left = [&] { p.Opaque.Draw(s, 4, h - 7, 0); };
+  const auto right = [&] { p.Keyed.Draw(s, 9, h - 9, 1); };
+  if (n % 6 == 2) {
+    right();
+    left();
+  } else {
+    left();
+    right();
+  }
+  if (n % 9 == 4) right();
+  p.Keyed.DrawRotateAdd(s, w - 20, h - 4, 12, 6, 0, 0.5, 0.5, 0, 128);
+  if (n % 8 == 6) s.At(w - 1, 0) = TPixel(0x07E0);
+}
+
+TEST(SurfaceChanges, WhatIsDrawnAsBeforeIsLeftOutAndEverythingElseIsShown) {
+  const TPictures pictures;
+  const TScreenFormat format = MakeScreenFormat(4, Xrgb);
+  for (const int32_t w : {W, 100}) {
+    SCOPED_TRACE(w);
+    const int32_t sw = w * SW / W;
+    TSurface back(w, H), copy(w, H);
+    TScaler tracked;
+    std::vector<uint32_t> screen(size_t(sw) * SH);
+    tracked.SetScreen(sw, SH, format, w, H);
+    int32_t leftOut = 0;
+    for (int32_t n = 0; n < 80; ++n) {
+      DrawPanelScene(back, pictures, n);
+      // The same frame shown whole by a fresh presenter.
+      const std::vector<uint32_t> expected = ShownWhole(back, sw, format);
+      (void)tracked.Update(back, reinterpret_cast<uint8_t*>(screen.data()), sw * 4);
+      ASSERT_EQ(screen, expected) << "screen in frame " << n;
+      // A copy kept up to date with what may differ, as a screen without a presenter is.
+      copy.CopyChanged(back);
+      for (int32_t y = 0; y < H; ++y) {
+        ASSERT_EQ(0, std::memcmp(std::as_const(copy).Row(y), std::as_const(back).Row(y), size_t(w) * 2))
+            << "copy, row " << y << " in frame " << n;
+        leftOut += std::popcount(back.Changed(y) & ~back.Differing(y));
+      }
+      back.ForgetChanges();
+    }
+    // The panel is drawn again every frame but is left out most of the time.
+    EXPECT_GT(leftOut, 80 * 8);
+  }
+}
+
+TEST(SurfaceChanges, OnlyTheBlocksOfDrawingsThatChangedDiffer) {
+  const TPictures pictures;
+  TSurface back(W, H);
+  const auto frame = [&](int32_t x) {
+    back.Fill(RGB(0, 0, 0));
+    pictures.Keyed.Draw(back, x, 2, 0);
+    back.FillRect(Rect(0, 40, W, 48), RGB(30, 30, 60));
+    pictures.Opaque.Draw(back, 20, 41, 0);
+  };
+  frame(0);
+  back.ForgetChanges();
+  frame(0);
+  for (int32_t y = 0; y < H; ++y) EXPECT_EQ(back.Differing(y), 0u) << y;
+  back.ForgetChanges();
+  // Moved from columns 0-7 to 32-39: blocks 0 and 2 of its rows, where it was and where it is.
+  frame(32);
+  for (int32_t y = 0; y < H; ++y) {
+    EXPECT_EQ(back.Differing(y), y >= 2 && y < 8 ? 0b101u : 0u) << y;
+    EXPECT_EQ(back.Changed(y), y >= 2 && y < 8 ? 0b101u : y >= 40 && y < 48 ? 0b111111u : 0u) << y;
+  }
+  back.ForgetChanges();
+  // A pixel written outside any drawing differs until the fill after it has been shown.
+  frame(32);
+  back.At(70, 44) = 0;
+  EXPECT_EQ(back.Differing(44), 0b10000u);
+  back.ForgetChanges();
+  frame(32);
+  EXPECT_EQ(back.Differing(44), 0b10000u);
+  back.ForgetChanges();
+  frame(32);
+  EXPECT_EQ(back.Differing(44), 0u);
 }
 
 TEST(SurfaceChanges, AnotherSurfaceOrACopyIsComparedWhole) {
