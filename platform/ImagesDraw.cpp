@@ -6,7 +6,6 @@
 // that the turned rectangle covers.
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -57,10 +56,6 @@ struct TKeyedAdd {
     if (s != Key) Add.Fill(d, n, s);
   }
 };
-
-// The bits of an argument of a draw, for its key.
-uint64_t Bits(int32_t v) { return uint64_t(uint32_t(v)); }
-uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
 
 // Ceiling without a library call (this runs per row); far values and NaN pin to -2^50 or 2^50.
 double Ceil(double v) {
@@ -302,14 +297,6 @@ void DrawAnyAngle(TSurface& dest, const TSurface& picture, const TRect& src, int
     DrawTurned(dest, picture, src, x, y, w, h, ox, oy, angle, op);
 }
 
-// The key of a drawing: what kind of draw, from which picture and pattern, and its arguments.
-template <class... T>
-uint64_t DrawingKey(uint64_t kind, uint64_t serial, int32_t pattern, T... arguments) {
-  uint64_t key = KeyWith(KeyWith(KeyWith(0x5EED, kind), serial), uint64_t(uint32_t(pattern)));
-  ((key = KeyWith(key, Bits(arguments))), ...);
-  return key;
-}
-
 }  // namespace
 
 void TPictureCollectionItem::Draw(TSurface& dest, int32_t x, int32_t y, int32_t pattern) const {
@@ -324,7 +311,7 @@ void TPictureCollectionItem::Draw(TSurface& dest, int32_t x, int32_t y, int32_t 
   const int32_t r0 = int32_t(y0 - y), rows = int32_t(y1 - y0);
   const TPixel* s = FPicture.Row(src.Top + r0) + src.Left;
   const size_t pitch = size_t(FPicture.Width()), destPitch = size_t(dest.Width());
-  const TSurface::TDrawing drawing(dest, DrawingKey(1, FSerial, pattern, x, y));
+  const TSurface::TDrawing drawing(dest, DrawingKey(TDrawingKind::Draw, FSerial, pattern, x, y));
   // Every path below steps from row to row with one pointer.
   dest.MarkWritten(int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1));
   if (!FTransparent) {
@@ -355,7 +342,8 @@ void TPictureCollectionItem::StretchDraw(TSurface& dest, const TRect& r, int32_t
   const TRect src = PatternRect(pattern);
   const int64_t w = int64_t(r.Right) - r.Left, h = int64_t(r.Bottom) - r.Top;
   if (src.Width() <= 0 || src.Height() <= 0 || w <= 0 || h <= 0) return;
-  const TSurface::TDrawing drawing(dest, DrawingKey(2, FSerial, pattern, r.Left, r.Top, r.Right, r.Bottom));
+  const TSurface::TDrawing drawing(
+      dest, DrawingKey(TDrawingKind::StretchDraw, FSerial, pattern, r.Left, r.Top, r.Right, r.Bottom));
   if (FTransparent)
     DrawQuarter(dest, FPicture, src, r.Left, r.Top, w, h, 0, 0, 0, TKeyedCopy{FKey});
   else
@@ -366,7 +354,8 @@ void TPictureCollectionItem::DrawRotate(TSurface& dest, int32_t x, int32_t y, in
                                         int32_t pattern, double cx, double cy, int32_t angle) const {
   const TRect src = PatternRect(pattern);
   if (src.Width() <= 0 || src.Height() <= 0 || w <= 0 || h <= 0) return;
-  const TSurface::TDrawing drawing(dest, DrawingKey(3, FSerial, pattern, x, y, w, h, cx, cy, angle & 255));
+  const TSurface::TDrawing drawing(
+      dest, DrawingKey(TDrawingKind::DrawRotate, FSerial, pattern, x, y, w, h, cx, cy, angle & 255));
   const double ox = cx * w, oy = cy * h;
   if (FTransparent)
     DrawAnyAngle(dest, FPicture, src, x, y, w, h, ox, oy, angle & 255, TKeyedCopy{FKey});
@@ -380,8 +369,8 @@ void TPictureCollectionItem::DrawRotateAdd(TSurface& dest, int32_t x, int32_t y,
   const TRect src = PatternRect(pattern);
   if (src.Width() <= 0 || src.Height() <= 0 || w <= 0 || h <= 0 || alpha <= 0) return;
   const TAdd add{alpha >= 255 ? 256 : alpha};
-  const TSurface::TDrawing drawing(
-      dest, DrawingKey(4, FSerial, pattern, x, y, w, h, cx, cy, angle & 255, add.Weight));
+  const TSurface::TDrawing drawing(dest, DrawingKey(TDrawingKind::DrawRotateAdd, FSerial, pattern, x, y, w, h,
+                                                    cx, cy, angle & 255, add.Weight));
   const double ox = cx * w, oy = cy * h;
   if (FTransparent)
     DrawAnyAngle(dest, FPicture, src, x, y, w, h, ox, oy, angle & 255, TKeyedAdd{FKey, add});

@@ -186,11 +186,7 @@ void TSurface::FillRect(TRect r, TColor color) {
   r.Bottom = std::min(r.Bottom, FHeight);
   if (r.Left >= r.Right || r.Top >= r.Bottom) return;
   const TPixel p = ColorToPixel(color);
-  TDrawing drawing(
-      *this,
-      KeyWith(KeyWith(KeyWith(KeyWith(KeyWith(1, uint64_t(r.Left)), uint64_t(r.Top)), uint64_t(r.Right)),
-                      uint64_t(r.Bottom)),
-              p));
+  TDrawing drawing(*this, DrawingKey(TDrawingKind::FillRect, r.Left, r.Top, r.Right, r.Bottom, p));
   for (int32_t y = r.Top; y < r.Bottom; ++y)
     FillPixels(WriteRow(y, r.Left, r.Right) + r.Left, size_t(r.Right - r.Left), p);
 }

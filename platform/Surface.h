@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "platform/LargeMemory.h"
@@ -43,10 +44,26 @@ constexpr int32_t kBlockCount = 64;
 // kBlockCount of those.
 constexpr int32_t kNarrowestBlockShift = 4;
 
-// Folds one value into the key of a drawing (see TSurface::TDrawing).
-[[nodiscard]] constexpr uint64_t KeyWith(uint64_t key, uint64_t value) {
-  key = (key ^ value) * 0xBF58476D1CE4E5B9ull;
-  return key ^ (key >> 31);
+// The draw calls, for the keys of their drawings (see TSurface::TDrawing).
+enum class TDrawingKind : uint64_t { FillRect = 1, Draw, StretchDraw, DrawRotate, DrawRotateAdd, Text };
+
+// The key of a drawing: its kind and every value its pixels depend on (numbers, doubles by their
+// bits), folded in turn.
+template <class... T>
+[[nodiscard]] uint64_t DrawingKey(TDrawingKind kind, T... values) {
+  uint64_t key = uint64_t(kind);
+  const auto fold = [&key](uint64_t value) {
+    key = (key ^ value) * 0xBF58476D1CE4E5B9ull;
+    key ^= key >> 31;
+  };
+  const auto bits = [](auto value) {
+    if constexpr (std::is_floating_point_v<decltype(value)>)
+      return std::bit_cast<uint64_t>(double(value));
+    else
+      return uint64_t(value);
+  };
+  (fold(bits(values)), ...);
+  return key;
 }
 
 // A number never given before in this process, for the identity of what a drawing takes its pixels

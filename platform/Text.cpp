@@ -235,10 +235,7 @@ void BlendMask(TSurface& surface, const TMask& mask, int32_t x, int32_t y, TColo
   const TPixel solid = ColorToPixel(color);
   const int16_t r = int16_t(solid >> 11), g = int16_t((solid >> 5) & 63), b = int16_t(solid & 31);
   const size_t stride = size_t(mask.Ink.Width());
-  const TSurface::TDrawing drawing(
-      surface,
-      KeyWith(KeyWith(KeyWith(KeyWith(0x7E47, mask.Serial), uint64_t(uint32_t(ox))), uint64_t(uint32_t(oy))),
-              solid));
+  const TSurface::TDrawing drawing(surface, DrawingKey(TDrawingKind::Text, mask.Serial, ox, oy, solid));
   // The visible columns, in the mask's own.
   const int32_t c0 = clip.Left - ox, c1 = clip.Right - ox;
   for (int32_t py = clip.Top; py < clip.Bottom; ++py) {
