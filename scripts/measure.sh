@@ -113,8 +113,16 @@ if len(builds) == 2:
 PY
 for b in "${builds[@]}"; do rm -f "$work/$b/Data/Data.qvs"; done
 
-tick=$(getconf CLK_TCK)
-cpu() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# CPU time of a process so far: its threads' time on a CPU in nanoseconds from the scheduler's
+# statistics, where the kernel keeps them; else user and system time in ticks (10 ms each, too
+# coarse for a few per cent of a core over a few seconds).
+if [[ -r /proc/self/schedstat ]]; then
+  tick=1000000000
+  cpu() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%.0f\n", n }'; }
+else
+  tick=$(getconf CLK_TCK)
+  cpu() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+fi
 now() { awk '{ print $1 }' /proc/uptime; }
 have_perf=0
 perf stat -x, -e syscalls:sys_enter_clock_nanosleep -- true >/dev/null 2>&1 && have_perf=1
