@@ -119,15 +119,7 @@ class TSurface {
       FInk[size_t(y)] |= blocks;
     }
     FAnyChanged = true;
-    FSettled = false;
-    if (FDrawingOpen) {
-      FDrawing.Top = std::min(FDrawing.Top, top);
-      FDrawing.Bottom = std::max(FDrawing.Bottom, bottom);
-      FDrawing.Blocks |= blocks;
-    } else {
-      for (int32_t y = top; y < bottom; ++y) FUnknown[size_t(y)] |= blocks;
-      FAnyUnknown = true;
-    }
+    NoteWriter(top, bottom, blocks);
   }
   [[nodiscard]] TPixel& At(int32_t x, int32_t y) {
     Mark(y, x, x + 1);
@@ -229,15 +221,20 @@ class TSurface {
     FChanged[size_t(y)] |= blocks;
     FInk[size_t(y)] |= blocks;
     FAnyChanged |= blocks != 0;
+    if (blocks != 0) NoteWriter(y, y + 1, blocks);
+  }
+  // Puts the blocks `blocks` of rows [top, bottom), just written, in the footprint of the open
+  // drawing, or among those written outside any.
+  void NoteWriter(int32_t top, int32_t bottom, TBlocks blocks) {
     FSettled = false;
     if (FDrawingOpen) {
-      FDrawing.Top = std::min(FDrawing.Top, y);
-      FDrawing.Bottom = std::max(FDrawing.Bottom, y + 1);
+      FDrawing.Top = std::min(FDrawing.Top, top);
+      FDrawing.Bottom = std::max(FDrawing.Bottom, bottom);
       FDrawing.Blocks |= blocks;
-    } else if (blocks != 0) {
-      FUnknown[size_t(y)] |= blocks;
-      FAnyUnknown = true;
+      return;
     }
+    for (int32_t y = top; y < bottom; ++y) FUnknown[size_t(y)] |= blocks;
+    FAnyUnknown = true;
   }
   void AddDrawn(const TDrawing::TPrint& print);
   // Works out FDirty: the blocks of the drawings that differ from those last shown.
@@ -252,9 +249,9 @@ class TSurface {
   }
   void MarkAllChanged();
   // Calls f(begin, end) for stretches [begin, end) of FPixels that hold every block set in
-  // record(y) for each row y. Runs closer than a few dozen pixels, also across rows, go as one: for a record
-  // outside which this surface is known to hold what is wanted anyway, so that rewriting pixels in
-  // between is harmless and cheaper than many short writes.
+  // record(y) for each row y. Runs closer than a few dozen pixels, also across rows, go as one: for
+  // a record outside which this surface is known to hold what is wanted anyway, so that rewriting
+  // pixels in between is harmless and cheaper than many short writes.
   template <class TRecord, class F>
   void ForEachStretch(TRecord&& record, F&& f) const {
     constexpr size_t kJoinGap = 64;
@@ -288,8 +285,8 @@ class TSurface {
   uint64_t FRecord = 0;
   uint64_t FPreviousRecord = 0;
 
-  // What was drawn since the last fill, in order, and per row the blocks written outside any
-  // drawing; FOverflow once more drawings came than are kept.
+  // The drawing open now, if FDrawingOpen; the drawings since the last fill, in order; per row the
+  // blocks written outside any drawing since then; FOverflow once more drawings came than are kept.
   TDrawing::TPrint FDrawing;
   bool FDrawingOpen = false;
   std::vector<TDrawing::TPrint> FDrawn;
