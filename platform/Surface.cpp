@@ -99,6 +99,7 @@ void TSurface::ForgetChanges() {
 void TSurface::AddDrawn(const TDrawing::TPrint& print) {
   // A surface drawn on for long without a fill stops keeping its drawings: all it wrote differs.
   constexpr size_t kMaxDrawn = 8192;
+  FSettled = false;
   if (print.Blocks == 0 || FOverflow) return;
   if (FDrawn.size() >= kMaxDrawn) {
     FOverflow = true;
@@ -119,7 +120,7 @@ void TSurface::Settle() const {
   const auto dirty = [&](const TDrawing::TPrint& p) {
     for (int32_t y = p.Top; y < p.Bottom; ++y) FDirty[size_t(y)] |= p.Blocks;
   };
-  // The drawings last shown by key, in an open table; a key drawn twice matches nothing.
+  // The drawings last shown by key, in an open table; a key shown twice matches nothing.
   constexpr int32_t kFree = -1, kTwice = -2;
   size_t size = 16;
   while (size < 2 * FShownDrawn.size()) size *= 2;
@@ -143,7 +144,7 @@ void TSurface::Settle() const {
   int32_t last = -1;
   for (const TDrawing::TPrint& p : FDrawn) {
     const int32_t n = FTableIndex[slot(p.Key)];
-    if (n > last && !FShownMatched[size_t(n)] && FShownDrawn[size_t(n)] == p) {
+    if (n > last && FShownDrawn[size_t(n)] == p) {
       FShownMatched[size_t(n)] = 1;
       last = n;
     } else {
@@ -191,9 +192,9 @@ void TSurface::FillRect(TRect r, TColor color) {
     FillPixels(WriteRow(y, r.Left, r.Right) + r.Left, size_t(r.Right - r.Left), p);
 }
 
-void TSurface::CopyChanged(const TSurface& from) {
+void TSurface::CopyChanged(const TSurface& from, uint64_t shown) {
   if (!from.FAnyChanged) return;
-  const auto differing = [&](int32_t y) { return from.Differing(y); };
+  const auto differing = [&](int32_t y) { return from.Differing(y, shown); };
   from.ForEachStretch(differing, [&](size_t begin, size_t end) {
     std::copy(from.FPixels.begin() + ptrdiff_t(begin), from.FPixels.begin() + ptrdiff_t(end),
               FPixels.begin() + ptrdiff_t(begin));

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -57,6 +56,8 @@ template <class... T>
     key ^= key >> 31;
   };
   const auto bits = [](auto value) {
+    // A wider float would lose bits in the key.
+    static_assert(sizeof(value) <= sizeof(uint64_t));
     if constexpr (std::is_floating_point_v<decltype(value)>)
       return std::bit_cast<uint64_t>(double(value));
     else
@@ -138,9 +139,12 @@ class TSurface {
 
   // The column blocks of row y written since the surface was last shown.
   [[nodiscard]] TBlocks Changed(int32_t y) const { return FChanged[size_t(y)]; }
-  // Those of them that may show something else than they did then: all but the blocks whose
-  // drawings since the last fill are the same as when the surface was last shown.
-  [[nodiscard]] TBlocks Differing(int32_t y) const {
+  // The blocks of row y that may show something else than a presenter shows, which showed the
+  // surface while its record was `shown` (and Continues(shown) holds). For one that showed it at
+  // PreviousRecord(), all of Changed but the blocks whose drawings since the last fill are the same
+  // as they were then; for one that showed it since, all of Changed.
+  [[nodiscard]] TBlocks Differing(int32_t y, uint64_t shown) const {
+    if (shown != FPreviousRecord) return FChanged[size_t(y)];
     if (!FSettled) Settle();
     return FAllDiffer ? FChanged[size_t(y)] : FChanged[size_t(y)] & FDirty[size_t(y)];
   }
@@ -196,12 +200,12 @@ class TSurface {
     }
   }
   // The record of what changed is one of a line of records: each ForgetChanges starts the next.
-  // A presenter that showed the surface while the record was PreviousRecord() needs to look only
-  // at what Changed gives now; any other presenter must compare the whole surface.
+  // A presenter that showed the surface while the record was Record() or PreviousRecord() needs to
+  // look only at what Differing gives now; any other presenter must compare the whole surface.
   [[nodiscard]] uint64_t Record() const { return FRecord; }
   [[nodiscard]] uint64_t PreviousRecord() const { return FPreviousRecord; }
   // Whether a presenter that showed the surface while its record was `shown` (0 for never) needs to
-  // look only at what Changed gives now.
+  // look only at what Differing gives now.
   [[nodiscard]] bool Continues(uint64_t shown) const {
     return shown != 0 && (shown == FRecord || shown == FPreviousRecord);
   }
@@ -209,10 +213,10 @@ class TSurface {
   [[nodiscard]] bool AnyChanged() const { return FAnyChanged; }
   // Called right after the surface was shown: what changed so far is on the screen.
   void ForgetChanges();
-  // Copies from `from`, a surface of the same size, the blocks that may differ since it was last
-  // shown (Differing): for a copy of it as it was then, the cheap way to make it a copy of it as it
-  // is now.
-  void CopyChanged(const TSurface& from);
+  // Copies from `from`, a surface of the same size, the blocks that may differ (Differing) from
+  // what it was when its record was `shown`: for a copy of it as it was then, the cheap way to make
+  // it a copy of it as it is now.
+  void CopyChanged(const TSurface& from, uint64_t shown);
 
  private:
   [[nodiscard]] TPixel* RowPixels(int32_t y) { return FPixels.data() + size_t(y) * size_t(FWidth); }

@@ -100,10 +100,10 @@ void THeadlessBackend::StopDisplay() {
 
 void THeadlessBackend::Present(const TSurface& back) {
   if (!FDisplayStarted) return;
-  // As a screen is brought up to date: only what changed since the last present, unless the back
+  // As a screen is brought up to date: only what may differ since the last present, unless the back
   // surface is another one or Screen was written in between.
   if (back.Continues(FPresentedRecord) && Screen.Record() == FScreenRecord && !Screen.AnyChanged())
-    Screen.CopyChanged(back);
+    Screen.CopyChanged(back, FPresentedRecord);
   else
     Screen = back;
   Screen.ForgetChanges();

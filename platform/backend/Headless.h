@@ -112,7 +112,7 @@ class THeadlessBackend : public TBackend {
     bool Loop = false;
   };
   // The back surface's record when it was last copied to Screen, and Screen's own record just
-  // after: while both go on, only what changed is copied.
+  // after: while both go on, only what may differ is copied.
   uint64_t FPresentedRecord = 0;
   uint64_t FScreenRecord = 0;
   std::deque<TEvent> FQueue;

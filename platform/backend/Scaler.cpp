@@ -167,8 +167,9 @@ const std::vector<TRect>& TScaler::Update(const TSurface& back, uint8_t* pixels,
   const bool whole = FWhole;
   FWhole = false;
   // The surface's record goes on from the one shown last (or is that one still): nothing outside
-  // what it says was written can differ from what is on the screen.
+  // what it says may differ can differ from what is on the screen.
   const bool recorded = !whole && back.Continues(FShownRecord);
+  const uint64_t shownRecord = FShownRecord;
   FShownRecord = back.Record();
   const size_t bpp = size_t(FFormat.BytesPerPixel);
   if (whole) {
@@ -190,7 +191,7 @@ const std::vector<TRect>& TScaler::Update(const TSurface& back, uint8_t* pixels,
   FGatherer.Clear();
 
   for (int32_t y = 0; y < h; ++y) {
-    if (recorded && back.Differing(y) == 0) continue;
+    if (recorded && back.Differing(y, shownRecord) == 0) continue;
     const TPixel* src = back.Row(y);
     TPixel* shown = FShown.WriteRow(y, 0, w);
     const int32_t r0 = FRowStart[size_t(y)], r1 = FRowStart[size_t(y) + 1];
@@ -243,7 +244,7 @@ const std::vector<TRect>& TScaler::Update(const TSurface& back, uint8_t* pixels,
     if (whole)
       write(0, w);
     else if (recorded)
-      back.ForEachRun(back.Differing(y), compare);
+      back.ForEachRun(back.Differing(y, shownRecord), compare);
     else
       compare(0, w);
   }

@@ -58,7 +58,7 @@ class TScaler {
   TRect FViewport{};
   bool FWhole = true;
   // The record of changes (TSurface::Record) of the surface last shown: while the next frame's
-  // surface continues it, only the rows and columns it says were written are compared.
+  // surface continues it, only the rows and columns it says may differ are compared.
   uint64_t FShownRecord = 0;
   // The frame last shown, to find what changed.
   TSurface FShown;

@@ -187,11 +187,11 @@ TEST(SurfaceChanges, WhatIsDrawnAsBeforeIsLeftOutAndEverythingElseIsShown) {
       (void)tracked.Update(back, reinterpret_cast<uint8_t*>(screen.data()), sw * 4);
       ASSERT_EQ(screen, expected) << "screen in frame " << n;
       // A copy kept up to date with what may differ, as a screen without a presenter is.
-      copy.CopyChanged(back);
+      copy.CopyChanged(back, back.PreviousRecord());
       for (int32_t y = 0; y < H; ++y) {
         ASSERT_EQ(0, std::memcmp(std::as_const(copy).Row(y), std::as_const(back).Row(y), size_t(w) * 2))
             << "copy, row " << y << " in frame " << n;
-        leftOut += std::popcount(back.Changed(y) & ~back.Differing(y));
+        leftOut += std::popcount(back.Changed(y) & ~back.Differing(y, back.PreviousRecord()));
       }
       back.ForgetChanges();
     }
@@ -212,25 +212,56 @@ TEST(SurfaceChanges, OnlyTheBlocksOfDrawingsThatChangedDiffer) {
   frame(0);
   back.ForgetChanges();
   frame(0);
-  for (int32_t y = 0; y < H; ++y) EXPECT_EQ(back.Differing(y), 0u) << y;
+  for (int32_t y = 0; y < H; ++y) EXPECT_EQ(back.Differing(y, back.PreviousRecord()), 0u) << y;
   back.ForgetChanges();
   // Moved from columns 0-7 to 32-39: blocks 0 and 2 of its rows, where it was and where it is.
   frame(32);
   for (int32_t y = 0; y < H; ++y) {
-    EXPECT_EQ(back.Differing(y), y >= 2 && y < 8 ? 0b101u : 0u) << y;
+    EXPECT_EQ(back.Differing(y, back.PreviousRecord()), y >= 2 && y < 8 ? 0b101u : 0u) << y;
     EXPECT_EQ(back.Changed(y), y >= 2 && y < 8 ? 0b101u : y >= 40 && y < 48 ? 0b111111u : 0u) << y;
   }
   back.ForgetChanges();
   // A pixel written outside any drawing differs until the fill after it has been shown.
   frame(32);
   back.At(70, 44) = 0;
-  EXPECT_EQ(back.Differing(44), 0b10000u);
+  EXPECT_EQ(back.Differing(44, back.PreviousRecord()), 0b10000u);
   back.ForgetChanges();
   frame(32);
-  EXPECT_EQ(back.Differing(44), 0b10000u);
+  EXPECT_EQ(back.Differing(44, back.PreviousRecord()), 0b10000u);
   back.ForgetChanges();
   frame(32);
-  EXPECT_EQ(back.Differing(44), 0u);
+  EXPECT_EQ(back.Differing(44, back.PreviousRecord()), 0u);
+
+  // Asked while a drawing is still open, then once it has closed.
+  back.ForgetChanges();
+  frame(32);
+  {
+    const TSurface::TDrawing drawing(back, 7);
+    back.At(70, 44) = 0;
+    (void)back.Differing(44, back.PreviousRecord());
+  }
+  EXPECT_EQ(back.Differing(44, back.PreviousRecord()), 0b10000u);
+}
+
+TEST(SurfaceChanges, APresenterThatShowedTheSurfaceSinceItWasLastShownComparesAllThatChanged) {
+  // Shown with one pattern and forgotten, shown with the other, then the first again: the screen
+  // shows the other one, so the drawings as they were when last forgotten say nothing about it.
+  const TPictures pictures;
+  const TScreenFormat format = MakeScreenFormat(4, Xrgb);
+  TSurface back(W, H);
+  TScaler scaler;
+  scaler.SetScreen(SW, SH, format, W, H);
+  std::vector<uint32_t> screen(size_t(SW) * SH);
+  const auto show = [&](int32_t pattern) {
+    back.Fill(RGB(0, 0, 0));
+    pictures.Keyed.Draw(back, 8, 8, pattern);
+    (void)scaler.Update(back, reinterpret_cast<uint8_t*>(screen.data()), SW * 4);
+  };
+  show(0);
+  back.ForgetChanges();
+  show(1);
+  show(0);
+  EXPECT_EQ(screen, ShownWhole(back, SW, format));
 }
 
 TEST(SurfaceChanges, AnotherSurfaceOrACopyIsComparedWhole) {
