@@ -33,8 +33,6 @@ class TPictureCollectionItem {
   [[nodiscard]] bool Transparent() const { return FTransparent; }
   [[nodiscard]] TColor TransparentColor() const { return FTransparentColor; }
   [[nodiscard]] const TSurface& Picture() const { return FPicture; }
-  // A number no other item of the process has: the identity of its pixels in a drawing's key.
-  [[nodiscard]] uint64_t Serial() const { return FSerial; }
   // The source rectangle of a pattern within the picture (empty when out of range).
   [[nodiscard]] TRect PatternRect(int32_t pattern) const {
     if (pattern < 0 || pattern >= FPatternCount) return {};
@@ -61,7 +59,7 @@ class TPictureCollectionItem {
  private:
   std::string FName;
   TSurface FPicture;
-  uint64_t FSerial;
+  uint64_t FSerial;  // no other item of the process has it: the identity of its pixels in drawing keys
   int32_t FPatternWidth;
   int32_t FPatternHeight;
   // Patterns per row and in all, fixed with the picture: the plain draw runs hundreds of times a frame.
