@@ -68,12 +68,10 @@ void TSurface::SetSize(int32_t width, int32_t height) {
   MarkAllChanged();
   FRecord = NextRecord();
   FPreviousRecord = 0;
-  FDrawn.clear();
   FUnknown.assign(size_t(FHeight), 0);
   FAnyUnknown = false;
-  FOverflow = false;
+  StartDrawings();
   FShownKnown = false;
-  FSettled = false;
 }
 
 void TSurface::MarkAllChanged() {
@@ -172,7 +170,10 @@ void TSurface::Fill(TColor color) {
     FFillPixel = p;
     MarkAllChanged();
   }
-  // The fill starts the drawings afresh.
+  StartDrawings();
+}
+
+void TSurface::StartDrawings() {
   FDrawn.clear();
   if (FAnyUnknown) std::fill(FUnknown.begin(), FUnknown.end(), 0);
   FAnyUnknown = false;

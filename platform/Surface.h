@@ -240,6 +240,9 @@ class TSurface {
     for (int32_t y = top; y < bottom; ++y) FUnknown[size_t(y)] |= blocks;
     FAnyUnknown = true;
   }
+  // The surface holds its fill colour everywhere outside FInk: no drawings yet, and nothing written
+  // outside them.
+  void StartDrawings();
   void AddDrawn(const TDrawing::TPrint& print);
   // Works out FDirty: the blocks of the drawings that differ from those last shown.
   void Settle() const;
