@@ -37,6 +37,7 @@ using TSdlWindow = std::unique_ptr<SDL_Window, TReleaseWith<SDL_DestroyWindow>>;
 using TSdlSurface = std::unique_ptr<SDL_Surface, TReleaseWith<SDL_FreeSurface>>;
 // A surface locked for reading or writing its pixels; unlocked when it goes.
 using TSdlSurfaceLock = std::unique_ptr<SDL_Surface, TReleaseWith<SDL_UnlockSurface>>;
+using TSdlPixelFormat = std::unique_ptr<SDL_PixelFormat, TReleaseWith<SDL_FreeFormat>>;
 using TSdlRenderer = std::unique_ptr<SDL_Renderer, TReleaseWith<SDL_DestroyRenderer>>;
 using TSdlTexture = std::unique_ptr<SDL_Texture, TReleaseWith<SDL_DestroyTexture>>;
 // A shared library loaded by SDL_LoadObject.

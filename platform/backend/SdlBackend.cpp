@@ -42,8 +42,10 @@ TSdlBackend::TSdlBackend(const std::string& title) : FTitle(title) {
 
 TSdlBackend::~TSdlBackend() {
   // SDL_Quit comes after every handle is gone: the sounds and the mixer's device first (the
-  // mixer's loading thread joined before it is used or freed), then the window.
+  // mixer's loading thread joined before it is used or freed), then the window's image and the
+  // window.
   FAudio.reset();
+  FShm.reset();
   FWindow.reset();
   SDL_Quit();
 }

@@ -18,6 +18,7 @@
 #include "platform/backend/Handles.h"
 #include "platform/backend/Scaler.h"
 #include "platform/backend/SdlAudio.h"
+#include "platform/backend/SdlShmImage.h"
 
 class TSdlBackend : public TBackend {
  public:
@@ -72,6 +73,9 @@ class TSdlBackend : public TBackend {
   void Pace();
   void ResetPacing();
   bool AcquireScreen();
+  void UseScreen(const SDL_PixelFormat& pixelFormat, void* pixels, int32_t pitch, int32_t width,
+                 int32_t height);
+  void PresentThroughSdl(const TSurface& back);
 
   // The clock, the pointer and the events (SdlInput.cpp).
   [[nodiscard]] static int64_t Now();
@@ -94,7 +98,10 @@ class TSdlBackend : public TBackend {
 
   std::string FTitle;
   TSdlWindow FWindow;
-  SDL_Surface* FScreen = nullptr;  // the window's image, owned by SDL
+  // The window's image: our own under X11 (FShm), else SDL's (FScreen, owned by SDL).
+  std::unique_ptr<TSdlShmImage> FShm;
+  bool FTryShm = true;
+  SDL_Surface* FScreen = nullptr;
   TPoint FScreenSize;
   TScaler FScaler;
   std::vector<SDL_Rect> FRects;

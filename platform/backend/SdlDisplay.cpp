@@ -31,7 +31,9 @@ void TSdlBackend::StartDisplay(const TDisplayMode& mode) {
     SetFullScreen(mode.FullScreen);
   FVSync = mode.WaitVBlank;
   ResetPacing();
-  FScreen = nullptr;  // laid out again for the mode
+  // Laid out again for the mode.
+  FScreen = nullptr;
+  FShm.reset();
   if (!AcquireScreen()) RaiseDisplay();
   FDisplayStarted = true;
   FFullScreenNow = FGoFullScreen || (SDL_GetWindowFlags(FWindow.get()) & SDL_WINDOW_FULLSCREEN) != 0;
@@ -48,17 +50,11 @@ void TSdlBackend::Present(const TSurface& back) {
   if (!FDisplayStarted) return;
   // No window image just now (being remade): this frame is skipped, the next one drawn whole.
   if (AcquireScreen()) {
-    const bool locked = SDL_MUSTLOCK(FScreen);
-    if (!locked || SDL_LockSurface(FScreen) == 0) {
-      TSdlSurfaceLock lock(locked ? FScreen : nullptr);
-      const std::vector<TRect>& changed =
-          FScaler.Update(back, static_cast<uint8_t*>(FScreen->pixels), FScreen->pitch);
-      lock.reset();  // before the window shows its image
-      FRects.clear();
-      for (const TRect& r : changed) FRects.push_back(SDL_Rect{r.Left, r.Top, r.Width(), r.Height()});
-      if (!FRects.empty() &&
-          SDL_UpdateWindowSurfaceRects(FWindow.get(), FRects.data(), int(FRects.size())) != 0)
-        FScaler.Invalidate();
+    if (FShm) {
+      uint8_t* pixels = FShm->Pixels();
+      FShm->Put(FScaler.Update(back, pixels, FShm->Pitch()));
+    } else {
+      PresentThroughSdl(back);
     }
   }
   if (FGoFullScreen) {
@@ -69,6 +65,20 @@ void TSdlBackend::Present(const TSurface& back) {
   }
   FAudio->FrameShown();
   if (FVSync) Pace();
+}
+
+// Through the window image SDL keeps, which waits for the display after each frame.
+void TSdlBackend::PresentThroughSdl(const TSurface& back) {
+  const bool locked = SDL_MUSTLOCK(FScreen);
+  if (locked && SDL_LockSurface(FScreen) != 0) return;
+  TSdlSurfaceLock lock(locked ? FScreen : nullptr);
+  const std::vector<TRect>& changed =
+      FScaler.Update(back, static_cast<uint8_t*>(FScreen->pixels), FScreen->pitch);
+  lock.reset();  // before the window shows its image
+  FRects.clear();
+  for (const TRect& r : changed) FRects.push_back(SDL_Rect{r.Left, r.Top, r.Width(), r.Height()});
+  if (!FRects.empty() && SDL_UpdateWindowSurfaceRects(FWindow.get(), FRects.data(), int(FRects.size())) != 0)
+    FScaler.Invalidate();
 }
 
 TPoint TSdlBackend::ScreenSize() const {
@@ -140,21 +150,44 @@ void TSdlBackend::ResetPacing() {
   FDue = Now();
 }
 
-// The window's image, laid out again whenever SDL has made a new one (a new mode, a resize);
-// false when there is none just now.
+// The window's image, laid out again whenever a new one is made (a new mode, a resize); false when
+// there is none just now. Under X11 it is our own in shared memory, otherwise SDL's.
 bool TSdlBackend::AcquireScreen() {
+  if (FTryShm) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(FWindow.get(), &w, &h);
+    if (FShm && FShm->Width() == w && FShm->Height() == h) return true;
+    FShm.reset();
+    FShm = TSdlShmImage::Create(FWindow.get());
+    if (FShm) {
+      const TSdlPixelFormat format(SDL_AllocFormat(FShm->Format()));
+      if (format) {
+        UseScreen(*format, FShm->Pixels(), FShm->Pitch(), FShm->Width(), FShm->Height());
+        return true;
+      }
+      FShm.reset();
+    }
+    // SDL's image from now on.
+    FTryShm = false;
+  }
   SDL_Surface* screen = SDL_GetWindowSurface(FWindow.get());
   if (!screen) return false;
   if (screen != FScreen || screen->w != FScreenSize.X || screen->h != FScreenSize.Y) {
-    TScreenFormat format;
-    if (!Describe(*screen->format, format))
-      throw EDirectDrawError(std::string("Cannot start the display: its pixel format ") +
-                             SDL_GetPixelFormatName(screen->format->format) + " is not supported");
     FScreen = screen;
-    // The first frame on a new image writes all of it.
-    PopulatePages(screen->pixels, size_t(screen->pitch) * size_t(screen->h));
-    FScreenSize = TPoint{screen->w, screen->h};
-    FScaler.SetScreen(screen->w, screen->h, format, FMode.Width, FMode.Height);
+    UseScreen(*screen->format, screen->pixels, screen->pitch, screen->w, screen->h);
   }
   return true;
+}
+
+// Lays the scaler out for a new window image.
+void TSdlBackend::UseScreen(const SDL_PixelFormat& pixelFormat, void* pixels, int32_t pitch, int32_t width,
+                            int32_t height) {
+  TScreenFormat format;
+  if (!Describe(pixelFormat, format))
+    throw EDirectDrawError(std::string("Cannot start the display: its pixel format ") +
+                           SDL_GetPixelFormatName(pixelFormat.format) + " is not supported");
+  // The first frame on a new image writes all of it.
+  PopulatePages(pixels, size_t(pitch) * size_t(height));
+  FScreenSize = TPoint{width, height};
+  FScaler.SetScreen(width, height, format, FMode.Width, FMode.Height);
 }

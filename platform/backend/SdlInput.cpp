@@ -127,7 +127,7 @@ void TSdlBackend::ApplyConfinement() {
 
 // The surface pixel under a window point.
 TPoint TSdlBackend::ToSurface(int x, int y) const {
-  if (FScreen) return FScaler.ToSurface(x, y);
+  if (FShm || FScreen) return FScaler.ToSurface(x, y);
   return TPoint{std::clamp(x, 0, FMode.Width - 1), std::clamp(y, 0, FMode.Height - 1)};
 }
 

@@ -21,8 +21,8 @@ fail() { echo "$*"; exit 1; }
 source "$(dirname "${BASH_SOURCE[0]}")/support/common.bash"
 
 # Starts an X server of the given size on a free display (no lock file, no socket) and the demo in it.
-start() {  # start WIDTHxHEIGHT
-  e2e_start_xvfb 91 140 "$1x24"
+start() {  # start WIDTHxHEIGHT [SERVER_OPTION...]
+  e2e_start_xvfb 91 140 "$1x24" "${@:2}"
   xvfb_pid=$e2e_xvfb_pid
   SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy SMOKE_PROGRAM="$work/program.exe" SMOKE_MARK=inherited \
     "$demo" >"$work/out" 2>"$work/err" &
@@ -196,6 +196,17 @@ check 161 1 red
 check 1118 718 lime
 check 640 360 white
 check 400 300 blue
+
+# A server that shares no memory with its clients: the picture goes through SDL's own image.
+start 1024x768 -extension MIT-SHM
+e2e_until 5 grep -q restarted "$work/out" || true
+shot=${shot%-wide.png}-unshared.png
+import -window root "$shot"
+finish
+check 2 2 red
+check 960 704 lime
+check 512 384 white
+check 300 200 blue
 
 # Without a display the backend refuses to start, with the reason.
 status=0

@@ -1,0 +1,143 @@
+#include "platform/backend/SdlShmImage.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+
+namespace {
+// Set by TrapErrors' handler: the server refused a request made while it was in place.
+bool gRefused = false;
+
+int NoteRefusal(Display*, XErrorEvent*) {
+  gRefused = true;
+  return 0;
+}
+
+// True when the requests that `make` sends are all carried out: the server is waited for, and a
+// refusal is noted instead of ending the program (what the usual handler does).
+template <class F>
+bool TrapErrors(Display* display, F&& make) {
+  XSync(display, False);
+  gRefused = false;
+  int (*before)(Display*, XErrorEvent*) = XSetErrorHandler(NoteRefusal);
+  make();
+  XSync(display, False);
+  XSetErrorHandler(before);
+  return !gRefused;
+}
+}  // namespace
+
+struct TSdlShmImage::TX11 {
+  Display* Connection = nullptr;
+  Window Target = 0;
+  GC Context = nullptr;
+  XImage* Image = nullptr;
+  XShmSegmentInfo Segment{};
+  bool Attached = false;
+
+  TX11() { Segment.shmid = -1; }
+  TX11(const TX11&) = delete;
+  TX11& operator=(const TX11&) = delete;
+  ~TX11() {
+    // The server lets go of the memory before we do.
+    if (Attached) {
+      XShmDetach(Connection, &Segment);
+      XSync(Connection, False);
+    }
+    if (Context) XFreeGC(Connection, Context);
+    if (Image) {
+      Image->data = nullptr;  // the shared memory, not the image's own
+      XDestroyImage(Image);
+    }
+    if (Segment.shmaddr && Segment.shmaddr != reinterpret_cast<char*>(-1)) shmdt(Segment.shmaddr);
+    if (Segment.shmid >= 0 && !Attached) shmctl(Segment.shmid, IPC_RMID, nullptr);
+  }
+};
+
+TSdlShmImage::TSdlShmImage(std::unique_ptr<TX11> x) : FX(std::move(x)) {}
+
+TSdlShmImage::~TSdlShmImage() = default;
+
+std::unique_ptr<TSdlShmImage> TSdlShmImage::Create(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  auto x = std::make_unique<TX11>();
+  x->Connection = info.info.x11.display;
+  x->Target = info.info.x11.window;
+  if (!XShmQueryExtension(x->Connection)) return nullptr;
+  XWindowAttributes attributes;
+  // Pixels of masked channels (SDL picks a direct-colour visual where the server has one, for its
+  // gamma ramps).
+  if (!XGetWindowAttributes(x->Connection, x->Target, &attributes) || !attributes.visual ||
+      (attributes.visual->c_class != TrueColor && attributes.visual->c_class != DirectColor))
+    return nullptr;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  if (width <= 0 || height <= 0) return nullptr;
+  x->Image = XShmCreateImage(x->Connection, attributes.visual, unsigned(attributes.depth), ZPixmap, nullptr,
+                             &x->Segment, unsigned(width), unsigned(height));
+  if (!x->Image) return nullptr;
+  const XImage& image = *x->Image;
+  // SDL's formats are masks of a pixel read as one number of the machine's order.
+  const bool nativeOrder = (image.byte_order == LSBFirst) == (SDL_BYTEORDER == SDL_LIL_ENDIAN);
+  const uint32_t format = SDL_MasksToPixelFormatEnum(
+      image.bits_per_pixel, uint32_t(attributes.visual->red_mask), uint32_t(attributes.visual->green_mask),
+      uint32_t(attributes.visual->blue_mask), 0);
+  if (!nativeOrder || format == SDL_PIXELFORMAT_UNKNOWN) return nullptr;
+  const size_t bytes = size_t(image.bytes_per_line) * size_t(image.height);
+  x->Segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  if (x->Segment.shmid < 0) return nullptr;
+  x->Segment.shmaddr = static_cast<char*>(shmat(x->Segment.shmid, nullptr, 0));
+  if (x->Segment.shmaddr == reinterpret_cast<char*>(-1)) return nullptr;
+  x->Segment.readOnly = False;
+  x->Image->data = x->Segment.shmaddr;
+  // A server on another machine refuses the memory: SDL's own image serves there.
+  if (!TrapErrors(x->Connection, [&] { XShmAttach(x->Connection, &x->Segment); })) return nullptr;
+  x->Attached = true;
+  // Gone once both sides have let go of it, however the program ends.
+  shmctl(x->Segment.shmid, IPC_RMID, nullptr);
+  x->Context = XCreateGC(x->Connection, x->Target, 0, nullptr);
+  if (!x->Context) return nullptr;
+
+  std::unique_ptr<TSdlShmImage> made(new TSdlShmImage(std::move(x)));
+  made->FWidth = width;
+  made->FHeight = height;
+  made->FPitch = image.bytes_per_line;
+  made->FFormat = format;
+  return made;
+}
+
+uint8_t* TSdlShmImage::Pixels() {
+  // The server's report of the last put has come in with the events (read every frame); without
+  // it, the server is waited for.
+  if (FLastPut != 0 && XLastKnownRequestProcessed(FX->Connection) < FLastPut) XSync(FX->Connection, False);
+  return reinterpret_cast<uint8_t*>(FX->Image->data);
+}
+
+void TSdlShmImage::Put(const std::vector<TRect>& rects) {
+  const auto clip = [this](const TRect& r) {
+    return TRect{std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, FWidth),
+                 std::min(r.Bottom, FHeight)};
+  };
+  const auto last = std::find_if(rects.rbegin(), rects.rend(), [&](const TRect& r) {
+    const TRect c = clip(r);
+    return c.Left < c.Right && c.Top < c.Bottom;
+  });
+  if (last == rects.rend()) return;
+  const auto end = last.base();
+  for (auto r = rects.begin(); r != end; ++r) {
+    const TRect c = clip(*r);
+    if (c.Left >= c.Right || c.Top >= c.Bottom) continue;
+    // Only the last asks for the report: the server carries the requests out in order.
+    XShmPutImage(FX->Connection, FX->Target, FX->Context, FX->Image, c.Left, c.Top, c.Left, c.Top,
+                 unsigned(c.Width()), unsigned(c.Height()), r + 1 == end ? True : False);
+  }
+  FLastPut = XNextRequest(FX->Connection) - 1;
+  XFlush(FX->Connection);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The window's image in memory shared with the X server, for the SDL backend's X11 driver. SDL's
+// own window image waits for the server after every frame (a round trip each frame, which costs the
+// game and the server more than the frame's changes do). This one sends the changed rectangles and
+// goes on: the server reports when it has read them, and the image is written again only after
+// that report (or, when it has not come, after waiting for the server).
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/Types.h"
+
+class TSdlShmImage {
+ public:
+  // An image of the window's size; nullptr where the window is not an X11 one, or its server
+  // cannot share memory with us (a remote display) or shows no format of ours.
+  [[nodiscard]] static std::unique_ptr<TSdlShmImage> Create(SDL_Window* window);
+  TSdlShmImage(const TSdlShmImage&) = delete;
+  TSdlShmImage& operator=(const TSdlShmImage&) = delete;
+  ~TSdlShmImage();
+
+  [[nodiscard]] int32_t Width() const { return FWidth; }
+  [[nodiscard]] int32_t Height() const { return FHeight; }
+  [[nodiscard]] int32_t Pitch() const { return FPitch; }
+  // The image's format as SDL names it (SDL_PIXELFORMAT_...).
+  [[nodiscard]] uint32_t Format() const { return FFormat; }
+  // The pixels, once the server has read what was put last: before writing them, always ask here.
+  [[nodiscard]] uint8_t* Pixels();
+  // Sends the rectangles of the image to the window.
+  void Put(const std::vector<TRect>& rects);
+
+ private:
+  struct TX11;
+  explicit TSdlShmImage(std::unique_ptr<TX11> x);
+
+  std::unique_ptr<TX11> FX;
+  int32_t FWidth = 0;
+  int32_t FHeight = 0;
+  int32_t FPitch = 0;
+  uint32_t FFormat = 0;
+  // The request number of the last put; the server has read the image once it has answered it.
+  unsigned long FLastPut = 0;
+};
