@@ -73,7 +73,7 @@ class TSdlBackend : public TBackend {
   void Pace();
   void ResetPacing();
   bool AcquireScreen();
-  void UseScreen(const SDL_PixelFormat& pixelFormat, void* pixels, int32_t pitch, int32_t width,
+  bool UseScreen(const SDL_PixelFormat& pixelFormat, void* pixels, int32_t pitch, int32_t width,
                  int32_t height);
   void PresentThroughSdl(const TSurface& back);
 

@@ -151,43 +151,41 @@ void TSdlBackend::ResetPacing() {
 }
 
 // The window's image, laid out again whenever a new one is made (a new mode, a resize); false when
-// there is none just now. Under X11 it is our own in shared memory, otherwise SDL's.
+// there is none just now. Under X11 it is our own in shared memory where the server shares memory
+// and shows a format of ours; otherwise, and from the first time ours cannot be made, SDL's.
 bool TSdlBackend::AcquireScreen() {
   if (FTryShm) {
     int w = 0, h = 0;
     SDL_GetWindowSize(FWindow.get(), &w, &h);
     if (FShm && FShm->Width() == w && FShm->Height() == h) return true;
     FShm.reset();
-    FShm = TSdlShmImage::Create(FWindow.get());
-    if (FShm) {
-      const TSdlPixelFormat format(SDL_AllocFormat(FShm->Format()));
-      if (format) {
-        UseScreen(*format, FShm->Pixels(), FShm->Pitch(), FShm->Width(), FShm->Height());
-        return true;
-      }
-      FShm.reset();
+    std::unique_ptr<TSdlShmImage> shm = TSdlShmImage::Create(FWindow.get());
+    const TSdlPixelFormat format(shm ? SDL_AllocFormat(shm->Format()) : nullptr);
+    if (format && UseScreen(*format, shm->Pixels(), shm->Pitch(), shm->Width(), shm->Height())) {
+      FShm = std::move(shm);
+      return true;
     }
-    // SDL's image from now on.
     FTryShm = false;
   }
   SDL_Surface* screen = SDL_GetWindowSurface(FWindow.get());
   if (!screen) return false;
   if (screen != FScreen || screen->w != FScreenSize.X || screen->h != FScreenSize.Y) {
+    if (!UseScreen(*screen->format, screen->pixels, screen->pitch, screen->w, screen->h))
+      throw EDirectDrawError(std::string("Cannot start the display: its pixel format ") +
+                             SDL_GetPixelFormatName(screen->format->format) + " is not supported");
     FScreen = screen;
-    UseScreen(*screen->format, screen->pixels, screen->pitch, screen->w, screen->h);
   }
   return true;
 }
 
-// Lays the scaler out for a new window image.
-void TSdlBackend::UseScreen(const SDL_PixelFormat& pixelFormat, void* pixels, int32_t pitch, int32_t width,
+// Lays the scaler out for a new window image; false for a format it cannot write.
+bool TSdlBackend::UseScreen(const SDL_PixelFormat& pixelFormat, void* pixels, int32_t pitch, int32_t width,
                             int32_t height) {
   TScreenFormat format;
-  if (!Describe(pixelFormat, format))
-    throw EDirectDrawError(std::string("Cannot start the display: its pixel format ") +
-                           SDL_GetPixelFormatName(pixelFormat.format) + " is not supported");
+  if (!Describe(pixelFormat, format)) return false;
   // The first frame on a new image writes all of it.
   PopulatePages(pixels, size_t(pitch) * size_t(height));
   FScreenSize = TPoint{width, height};
   FScaler.SetScreen(width, height, format, FMode.Width, FMode.Height);
+  return true;
 }

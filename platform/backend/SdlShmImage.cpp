@@ -86,16 +86,18 @@ std::unique_ptr<TSdlShmImage> TSdlShmImage::Create(SDL_Window* window) {
   const XImage& image = *x->Image;
   // SDL's formats are masks of a pixel read as one number of the machine's order.
   const bool nativeOrder = (image.byte_order == LSBFirst) == (SDL_BYTEORDER == SDL_LIL_ENDIAN);
-  const uint32_t format = SDL_MasksToPixelFormatEnum(
-      image.bits_per_pixel, uint32_t(attributes.visual->red_mask), uint32_t(attributes.visual->green_mask),
-      uint32_t(attributes.visual->blue_mask), 0);
+  const uint32_t red = uint32_t(attributes.visual->red_mask), green = uint32_t(attributes.visual->green_mask),
+                 blue = uint32_t(attributes.visual->blue_mask);
+  // In a visual of depth 32 the bits left over are alpha, written opaque.
+  const uint32_t alpha = attributes.depth == 32 ? ~(red | green | blue) : 0;
+  const uint32_t format = SDL_MasksToPixelFormatEnum(image.bits_per_pixel, red, green, blue, alpha);
   if (!nativeOrder || format == SDL_PIXELFORMAT_UNKNOWN) return nullptr;
   const size_t bytes = size_t(image.bytes_per_line) * size_t(image.height);
   x->Segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
   if (x->Segment.shmid < 0) return nullptr;
   x->Segment.shmaddr = static_cast<char*>(shmat(x->Segment.shmid, nullptr, 0));
   if (x->Segment.shmaddr == reinterpret_cast<char*>(-1)) return nullptr;
-  x->Segment.readOnly = False;
+  x->Segment.readOnly = True;  // the server only reads it
   x->Image->data = x->Segment.shmaddr;
   // A server on another machine refuses the memory: SDL's own image serves there.
   if (!TrapErrors(x->Connection, [&] { XShmAttach(x->Connection, &x->Segment); })) return nullptr;
@@ -116,7 +118,9 @@ std::unique_ptr<TSdlShmImage> TSdlShmImage::Create(SDL_Window* window) {
 uint8_t* TSdlShmImage::Pixels() {
   // The server's report of the last put has come in with the events (read every frame); without
   // it, the server is waited for.
-  if (FLastPut != 0 && XLastKnownRequestProcessed(FX->Connection) < FLastPut) XSync(FX->Connection, False);
+  if (FPutPending && long(XLastKnownRequestProcessed(FX->Connection) - FLastPut) < 0)
+    XSync(FX->Connection, False);
+  FPutPending = false;
   return reinterpret_cast<uint8_t*>(FX->Image->data);
 }
 
@@ -139,5 +143,6 @@ void TSdlShmImage::Put(const std::vector<TRect>& rects) {
                  unsigned(c.Width()), unsigned(c.Height()), r + 1 == end ? True : False);
   }
   FLastPut = XNextRequest(FX->Connection) - 1;
+  FPutPending = true;
   XFlush(FX->Connection);
 }

@@ -41,6 +41,8 @@ class TSdlShmImage {
   int32_t FHeight = 0;
   int32_t FPitch = 0;
   uint32_t FFormat = 0;
-  // The request number of the last put; the server has read the image once it has answered it.
+  // The request number of the last put, while the server may still be reading it: it has read the
+  // image once it has answered that request (numbers compared as they wrap).
   unsigned long FLastPut = 0;
+  bool FPutPending = false;
 };

@@ -199,7 +199,9 @@ check 400 300 blue
 
 # A server that shares no memory with its clients: the picture goes through SDL's own image.
 start 1024x768 -extension MIT-SHM
+xdpyinfo -queryExtensions | grep -q MIT-SHM && { echo "the server still shares memory"; exit 1; }
 e2e_until 5 grep -q restarted "$work/out" || true
+grep -q restarted "$work/out" || { echo "the surface did not restart without shared memory"; exit 1; }
 shot=${shot%-wide.png}-unshared.png
 import -window root "$shot"
 finish
