@@ -39,6 +39,7 @@ struct TSdlShmImage::TX11 {
   XImage* Image = nullptr;
   XShmSegmentInfo Segment{};
   bool Attached = false;
+  std::vector<XRectangle> Clip;  // the last put's rectangles
 
   TX11() { Segment.shmid = -1; }
   TX11(const TX11&) = delete;
@@ -125,23 +126,24 @@ uint8_t* TSdlShmImage::Pixels() {
 }
 
 void TSdlShmImage::Put(const std::vector<TRect>& rects) {
-  const auto clip = [this](const TRect& r) {
-    return TRect{std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, FWidth),
-                 std::min(r.Bottom, FHeight)};
-  };
-  const auto last = std::find_if(rects.rbegin(), rects.rend(), [&](const TRect& r) {
-    const TRect c = clip(r);
-    return c.Left < c.Right && c.Top < c.Bottom;
-  });
-  if (last == rects.rend()) return;
-  const auto end = last.base();
-  for (auto r = rects.begin(); r != end; ++r) {
-    const TRect c = clip(*r);
+  // One put of the rectangles' bounds, clipped to them: each request costs the server far more than
+  // the rectangles in one.
+  std::vector<XRectangle>& clip = FX->Clip;
+  clip.clear();
+  TRect bounds{FWidth, FHeight, 0, 0};
+  for (const TRect& r : rects) {
+    const TRect c{std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, FWidth),
+                  std::min(r.Bottom, FHeight)};
     if (c.Left >= c.Right || c.Top >= c.Bottom) continue;
-    // Only the last asks for the report: the server carries the requests out in order.
-    XShmPutImage(FX->Connection, FX->Target, FX->Context, FX->Image, c.Left, c.Top, c.Left, c.Top,
-                 unsigned(c.Width()), unsigned(c.Height()), r + 1 == end ? True : False);
+    clip.push_back(XRectangle{short(c.Left), short(c.Top), static_cast<unsigned short>(c.Width()),
+                              static_cast<unsigned short>(c.Height())});
+    bounds = TRect{std::min(bounds.Left, c.Left), std::min(bounds.Top, c.Top),
+                   std::max(bounds.Right, c.Right), std::max(bounds.Bottom, c.Bottom)};
   }
+  if (clip.empty()) return;
+  XSetClipRectangles(FX->Connection, FX->Context, 0, 0, clip.data(), int(clip.size()), Unsorted);
+  XShmPutImage(FX->Connection, FX->Target, FX->Context, FX->Image, bounds.Left, bounds.Top, bounds.Left,
+               bounds.Top, unsigned(bounds.Width()), unsigned(bounds.Height()), True);
   FLastPut = XNextRequest(FX->Connection) - 1;
   FPutPending = true;
   XFlush(FX->Connection);

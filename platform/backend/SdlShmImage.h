@@ -29,7 +29,7 @@ class TSdlShmImage {
   [[nodiscard]] uint32_t Format() const { return FFormat; }
   // The pixels, once the server has read what was put last: before writing them, always ask here.
   [[nodiscard]] uint8_t* Pixels();
-  // Sends the rectangles of the image to the window.
+  // Sends the rectangles of the image to the window, as one put clipped to them.
   void Put(const std::vector<TRect>& rects);
 
  private:
