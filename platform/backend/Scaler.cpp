@@ -220,13 +220,22 @@ const std::vector<TRect>& TScaler::Update(const TSurface& back, uint8_t* pixels,
         if (src[i] != shown[i]) return false;
       return true;
     };
-    // Long unchanged stretches are stepped over sixteen pixels at a time.
+    // Long unchanged stretches are stepped over sixteen pixels at a time, compared in place: the
+    // runs are short and many, and a library call for each costs more than the compare.
+    static_assert(kStride % kChunk == 0);
     const auto sameBlock = [&](int32_t x) {
-      return x + kStride <= w && std::memcmp(src + x, shown + x, kStride * sizeof(TPixel)) == 0;
+      if (x + kStride > w) return false;
+      uint64_t differ = 0;
+      for (int32_t i = 0; i < kStride; i += kChunk) {
+        uint64_t now = 0, before = 0;
+        std::memcpy(&now, src + x + i, sizeof now);
+        std::memcpy(&before, shown + x + i, sizeof before);
+        differ |= now ^ before;
+      }
+      return differ == 0;
     };
     // Writes what differs in the columns [from, to), from a multiple of kChunk on.
     const auto compare = [&](int32_t from, int32_t to) {
-      if (std::memcmp(src + from, shown + from, size_t(to - from) * sizeof(TPixel)) == 0) return;
       int32_t x = from;
       while (x < to) {
         while (x + kStride <= to && sameBlock(x)) x += kStride;
