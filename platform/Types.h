@@ -1,6 +1,7 @@
 #pragma once
 // Basic value types, errors and number conversions shared by both programs' platform layer.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
@@ -26,6 +27,12 @@ struct TRect {
 
 // Builds a rectangle from its four edges.
 [[nodiscard]] inline TRect Rect(int32_t l, int32_t t, int32_t r, int32_t b) { return TRect{l, t, r, b}; }
+
+// The smallest rectangle that holds both.
+[[nodiscard]] inline TRect UnionRect(const TRect& a, const TRect& b) {
+  return TRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+               std::max(a.Bottom, b.Bottom)};
+}
 
 // Point-in-rectangle test: left and top edges inside, right and bottom outside.
 [[nodiscard]] inline bool PtInRect(const TRect& r, TPoint p) {

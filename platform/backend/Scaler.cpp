@@ -18,11 +18,6 @@ constexpr size_t kMaxRects = 512;
 constexpr int32_t kChunk = 4;
 constexpr int32_t kStride = 16;
 constexpr int32_t kSpanGap = 16;
-
-[[nodiscard]] TRect Union(const TRect& a, const TRect& b) {
-  return TRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-               std::max(a.Bottom, b.Bottom)};
-}
 }  // namespace
 
 void TScaler::TGatherer::Clear() {
@@ -44,7 +39,7 @@ void TScaler::TGatherer::Add(int32_t y, int32_t x0, int32_t x1) {
   const TRect run{x0, y, x1, y + 1};
   for (TRect& r : FOpen)
     if (x0 <= r.Right + kJoinColumns && x1 + kJoinColumns >= r.Left) {
-      r = Union(r, run);
+      r = UnionRect(r, run);
       return;
     }
   FOpen.push_back(run);
@@ -191,7 +186,8 @@ const std::vector<TRect>& TScaler::Update(const TSurface& back, uint8_t* pixels,
   FGatherer.Clear();
 
   for (int32_t y = 0; y < h; ++y) {
-    if (recorded && back.Differing(y, shownRecord) == 0) continue;
+    const TBlocks differing = recorded ? back.Differing(y, shownRecord) : 0;
+    if (recorded && differing == 0) continue;
     const TPixel* src = back.Row(y);
     TPixel* shown = FShown.WriteRow(y, 0, w);
     const int32_t r0 = FRowStart[size_t(y)], r1 = FRowStart[size_t(y) + 1];
@@ -209,13 +205,15 @@ const std::vector<TRect>& TScaler::Update(const TSurface& back, uint8_t* pixels,
     };
     // Compared four pixels at a time.
     static_assert(kChunk * sizeof(TPixel) == sizeof(uint64_t));
+    // The bits that differ in the four pixels from x (all within the row).
+    const auto wordDiffer = [&](int32_t x) {
+      uint64_t now = 0, before = 0;
+      std::memcpy(&now, src + x, sizeof now);
+      std::memcpy(&before, shown + x, sizeof before);
+      return now ^ before;
+    };
     const auto same = [&](int32_t x) {
-      if (x + kChunk <= w) {
-        uint64_t now = 0, before = 0;
-        std::memcpy(&now, src + x, sizeof now);
-        std::memcpy(&before, shown + x, sizeof before);
-        return now == before;
-      }
+      if (x + kChunk <= w) return wordDiffer(x) == 0;
       for (int32_t i = x; i < w; ++i)
         if (src[i] != shown[i]) return false;
       return true;
@@ -226,12 +224,7 @@ const std::vector<TRect>& TScaler::Update(const TSurface& back, uint8_t* pixels,
     const auto sameBlock = [&](int32_t x) {
       if (x + kStride > w) return false;
       uint64_t differ = 0;
-      for (int32_t i = 0; i < kStride; i += kChunk) {
-        uint64_t now = 0, before = 0;
-        std::memcpy(&now, src + x + i, sizeof now);
-        std::memcpy(&before, shown + x + i, sizeof before);
-        differ |= now ^ before;
-      }
+      for (int32_t i = 0; i < kStride; i += kChunk) differ |= wordDiffer(x + i);
       return differ == 0;
     };
     // Writes what differs in the columns [from, to), from a multiple of kChunk on.
@@ -253,7 +246,7 @@ const std::vector<TRect>& TScaler::Update(const TSurface& back, uint8_t* pixels,
     if (whole)
       write(0, w);
     else if (recorded)
-      back.ForEachRun(back.Differing(y, shownRecord), compare);
+      back.ForEachRun(differing, compare);
     else
       compare(0, w);
   }
@@ -268,7 +261,7 @@ const std::vector<TRect>& TScaler::Update(const TSurface& back, uint8_t* pixels,
     FRects.assign(1, TRect{0, 0, FScreenWidth, FScreenHeight});
   } else if (FRects.size() > kMaxRects) {
     TRect all = FRects.front();
-    for (const TRect& r : FRects) all = Union(all, r);
+    for (const TRect& r : FRects) all = UnionRect(all, r);
     FRects.assign(1, all);
   }
   return FRects;

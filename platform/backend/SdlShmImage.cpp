@@ -130,15 +130,14 @@ void TSdlShmImage::Put(const std::vector<TRect>& rects) {
   // the rectangles in one.
   std::vector<XRectangle>& clip = FX->Clip;
   clip.clear();
-  TRect bounds{FWidth, FHeight, 0, 0};
+  TRect bounds;
   for (const TRect& r : rects) {
     const TRect c{std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, FWidth),
                   std::min(r.Bottom, FHeight)};
     if (c.Left >= c.Right || c.Top >= c.Bottom) continue;
+    bounds = clip.empty() ? c : UnionRect(bounds, c);
     clip.push_back(XRectangle{short(c.Left), short(c.Top), static_cast<unsigned short>(c.Width()),
                               static_cast<unsigned short>(c.Height())});
-    bounds = TRect{std::min(bounds.Left, c.Left), std::min(bounds.Top, c.Top),
-                   std::max(bounds.Right, c.Right), std::max(bounds.Bottom, c.Bottom)};
   }
   if (clip.empty()) return;
   XSetClipRectangles(FX->Connection, FX->Context, 0, 0, clip.data(), int(clip.size()), Unsorted);
