@@ -263,6 +263,15 @@ void TSurface::ResolveKept() {
   // All differ only when no fill as shown came before the kept calls; then nothing is left as it was.
   const auto stale = [&](int32_t y) { return FAllDiffer ? ~TBlocks(0) : FDirty[size_t(y)]; };
   FReplaying = true;
+  // Drawing as usual again afterwards, also when a call fails.
+  struct TDone {
+    TSurface& S;
+    ~TDone() {
+      S.FClip = S.ClientRect();
+      S.FReplaying = false;
+      S.FReplays.clear();
+    }
+  } done{*this};
   // What differs goes back to the fill colour, where it holds anything else.
   for (int32_t y = 0; y < FHeight; ++y) {
     const TBlocks cleared = stale(y) & FInk[size_t(y)];
@@ -287,9 +296,6 @@ void TSurface::ResolveKept() {
       y = end;
     }
   }
-  FClip = ClientRect();
-  FReplaying = false;
-  FReplays.clear();
 }
 
 void TSurface::DropKept() {
