@@ -1,6 +1,9 @@
 #include "platform/Draw.h"
 
-TDXDraw::TDXDraw() : FSurface(Display.Width, Display.Height), FCanvas(FSurface) {}
+TDXDraw::TDXDraw() : FSurface(Display.Width, Display.Height), FCanvas(FSurface) {
+  // Shown every frame: what is drawn again as it was costs nothing.
+  FSurface.SetRetained(true);
+}
 
 TDXDraw::~TDXDraw() {
   // No finalize event here: the form's other components may already be gone.

@@ -45,7 +45,8 @@ TPictureCollectionItem::TPictureCollectionItem(std::string name, TSurface pictur
   FSpans->Finish();
 }
 
-TPictureCollectionItem::~TPictureCollectionItem() = default;
+// A retained surface may still keep a draw of this picture.
+TPictureCollectionItem::~TPictureCollectionItem() { ResolveKeptDrawings(); }
 
 void TDXImageList::Clear() { FItems.clear(); }
 

@@ -57,6 +57,9 @@ class TPictureCollectionItem {
                      double cy, int32_t angle, int32_t alpha) const;
 
  private:
+  // The plain draw, within dest's clip.
+  void DrawPattern(TSurface& dest, int32_t x, int32_t y, int32_t pattern) const;
+
   std::string FName;
   TSurface FPicture;
   uint64_t FSerial;  // no other item of the process has it: the identity of its pixels in drawing keys

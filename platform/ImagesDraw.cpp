@@ -192,7 +192,13 @@ void DrawQuarter(TSurface& dest, const TSurface& picture, const TRect& src, int3
       even ? TAxis{y, quarter == 0 ? 1 : -1, oy, h, ph} : TAxis{y, quarter == 1 ? 1 : -1, ox, w, pw};
   int32_t x0, x1, y0, y1;
   if (!col.Range(dest.Width(), x0, x1) || !row.Range(dest.Height(), y0, y1)) return;
-  const int32_t n = x1 - x0;
+  // Mapped over all the surface shows of it and then cut to the clip, so that a draw cut in parts
+  // samples each pixel as the whole one does.
+  const TRect& clip = dest.Clip();
+  const int32_t cx0 = std::max(x0, clip.Left), cx1 = std::min(x1, clip.Right);
+  const int32_t cy0 = std::max(y0, clip.Top), cy1 = std::min(y1, clip.Bottom);
+  if (cx0 >= cx1 || cy0 >= cy1) return;
+  const int32_t n = x1 - x0, k0 = cx0 - x0, k1 = cx1 - x0;
   GColumns.resize(size_t(n));
   GRows.resize(size_t(y1 - y0));
   col.Map(x0, n, even ? 1 : pitch, GColumns.data());
@@ -203,23 +209,23 @@ void DrawQuarter(TSurface& dest, const TSurface& picture, const TRect& src, int3
   // Stretched at least twice as wide: fill runs of equal columns instead of sampling each pixel.
   GRuns.clear();
   if (col.Length >= 2 * int64_t(col.Source)) {
-    for (int32_t k = 0; k < n;) {
+    for (int32_t k = k0; k < k1;) {
       int32_t e = k + 1;
-      while (e < n && cols[e] == cols[k]) ++e;
+      while (e < k1 && cols[e] == cols[k]) ++e;
       GRuns.push_back({k, e - k, cols[k]});
       k = e;
     }
-    for (int32_t py = y0; py < y1; ++py) {
+    for (int32_t py = cy0; py < cy1; ++py) {
       const TPixel* s = base + GRows[size_t(py - y0)];
-      TPixel* d = dest.WriteRow(py, x0, x1) + x0;
+      TPixel* d = dest.WriteRow(py, cx0, cx1) + x0;
       for (const TColumnRun& r : GRuns) op.Fill(d + r.Start, r.Length, s[r.Offset]);
     }
     return;
   }
-  for (int32_t py = y0; py < y1; ++py) {
+  for (int32_t py = cy0; py < cy1; ++py) {
     const TPixel* s = base + GRows[size_t(py - y0)];
-    TPixel* d = dest.WriteRow(py, x0, x1) + x0;
-    for (int32_t k = 0; k < n; ++k) op(d[k], s[cols[k]]);
+    TPixel* d = dest.WriteRow(py, cx0, cx1) + x0;
+    for (int32_t k = k0; k < k1; ++k) op(d[k], s[cols[k]]);
   }
 }
 
@@ -274,18 +280,49 @@ void DrawTurned(TSurface& dest, const TSurface& picture, const TRect& src, int32
   double dua = -s * ic, dub = c * is;
   if (ic < 0) std::swap(ua, ua2);
   if (is > 0) std::swap(ub, ub2);
+  // Every row is stepped through from the first, and each row's span from its start, so that a draw
+  // cut to a clip samples each pixel as the whole one does.
+  const TRect& clip = dest.Clip();
   for (int32_t py = y0; py < y1; ++py, ua += dua, ua2 += dua, ub += dub, ub2 += dub, a0 += s, b0 += c) {
     int32_t x0, x1;
-    if (!ClipRange(Ceil(std::max(ua, ub) + xb), Ceil(std::min(ua2, ub2) + xb), dest.Width(), x0, x1))
+    if (py < clip.Top || py >= clip.Bottom ||
+        !ClipRange(Ceil(std::max(ua, ub) + xb), Ceil(std::min(ua2, ub2) + xb), dest.Width(), x0, x1))
       continue;
     const double u0 = double(x0) - xb;
     int64_t fx = Fixed((c * u0 + a0) * kx), fy = Fixed((-s * u0 + b0) * ky);
-    TPixel* d = dest.WriteRow(py, x0, x1);
-    for (int32_t px = x0; px < x1; ++px, fx += dsx, fy += dsy) {
+    const int32_t cx0 = std::max(x0, clip.Left), cx1 = std::min(x1, clip.Right);
+    if (cx0 >= cx1) continue;
+    // The steps over the columns cut off, taken as the whole draw takes them (wrapping alike).
+    fx = int64_t(uint64_t(fx) + uint64_t(cx0 - x0) * uint64_t(dsx));
+    fy = int64_t(uint64_t(fy) + uint64_t(cx0 - x0) * uint64_t(dsy));
+    TPixel* d = dest.WriteRow(py, cx0, cx1);
+    for (int32_t px = cx0; px < cx1; ++px, fx += dsx, fy += dsy) {
       const int64_t sx = std::clamp<int64_t>(fx >> 32, 0, maxX), sy = std::clamp<int64_t>(fy >> 32, 0, maxY);
       op(d[px], base[sy * pitch + sx]);
     }
   }
+}
+
+// A rectangle that holds every pixel a draw with DrawAnyAngle's arguments can write, cut to the
+// surface: the turned rectangle's corners and a pixel more on each side (all of the surface where
+// the values are too far out to say).
+TRect TurnedBounds(const TSurface& dest, int32_t x, int32_t y, int64_t w, int64_t h, double ox, double oy,
+                   int32_t angle) {
+  const double c = GTurn.Cos[size_t(angle)], s = GTurn.Sin[size_t(angle)];
+  double left = 1e300, right = -1e300, top = 1e300, bottom = -1e300;
+  for (double da : {-ox, double(w) - ox})
+    for (double db : {-oy, double(h) - oy}) {
+      const double sx = c * da - s * db, sy = s * da + c * db;
+      left = std::min(left, sx);
+      right = std::max(right, sx);
+      top = std::min(top, sy);
+      bottom = std::max(bottom, sy);
+    }
+  if (!(std::fabs(left) + std::fabs(right) + std::fabs(top) + std::fabs(bottom) < 0x1p40))
+    return dest.ClientRect();
+  const auto edge = [](double v, int32_t limit) { return int32_t(std::clamp(v, 0.0, double(limit))); };
+  return Rect(edge(std::floor(x + left) - 1, dest.Width()), edge(std::floor(y + top) - 1, dest.Height()),
+              edge(std::ceil(x + right) + 1, dest.Width()), edge(std::ceil(y + bottom) + 1, dest.Height()));
 }
 
 template <class TOp>
@@ -297,21 +334,37 @@ void DrawAnyAngle(TSurface& dest, const TSurface& picture, const TRect& src, int
     DrawTurned(dest, picture, src, x, y, w, h, ox, oy, angle, op);
 }
 
+// Where a pattern drawn at (x, y) lands within `clip`; empty (Left == Right) where nowhere.
+TRect PatternPlace(const TRect& clip, int32_t x, int32_t y, const TRect& src) {
+  const int64_t x0 = std::max<int64_t>(x, clip.Left),
+                x1 = std::min<int64_t>(int64_t(x) + src.Width(), clip.Right);
+  const int64_t y0 = std::max<int64_t>(y, clip.Top),
+                y1 = std::min<int64_t>(int64_t(y) + src.Height(), clip.Bottom);
+  if (x0 >= x1 || y0 >= y1) return TRect{};
+  return Rect(int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1));
+}
+
 }  // namespace
 
 void TPictureCollectionItem::Draw(TSurface& dest, int32_t x, int32_t y, int32_t pattern) const {
   const TRect src = PatternRect(pattern);
   if (src.Width() <= 0 || src.Height() <= 0) return;
-  const int64_t x0 = std::max<int64_t>(x, 0), x1 = std::min<int64_t>(int64_t(x) + src.Width(), dest.Width());
-  const int64_t y0 = std::max<int64_t>(y, 0),
-                y1 = std::min<int64_t>(int64_t(y) + src.Height(), dest.Height());
-  if (x0 >= x1 || y0 >= y1) return;
+  const TRect bounds = PatternPlace(dest.ClientRect(), x, y, src);
+  if (bounds.Left >= bounds.Right) return;
+  dest.Perform(DrawingKey(TDrawingKind::Draw, FSerial, pattern, x, y), bounds,
+               [this, x, y, pattern](TSurface& d) { DrawPattern(d, x, y, pattern); });
+}
+
+void TPictureCollectionItem::DrawPattern(TSurface& dest, int32_t x, int32_t y, int32_t pattern) const {
+  const TRect src = PatternRect(pattern);
+  const TRect place = PatternPlace(dest.Clip(), x, y, src);
+  const int64_t x0 = place.Left, x1 = place.Right, y0 = place.Top, y1 = place.Bottom;
+  if (x0 >= x1) return;
   // Visible source columns [cl, cr) of the pattern.
   const uint32_t cl = uint32_t(x0 - x), cr = uint32_t(x1 - x);
   const int32_t r0 = int32_t(y0 - y), rows = int32_t(y1 - y0);
   const TPixel* s = FPicture.Row(src.Top + r0) + src.Left;
   const size_t pitch = size_t(FPicture.Width()), destPitch = size_t(dest.Width());
-  const TSurface::TDrawing drawing(dest, DrawingKey(TDrawingKind::Draw, FSerial, pattern, x, y));
   // Every path below steps from row to row with one pointer.
   dest.MarkWritten(int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1));
   if (!FTransparent) {
@@ -342,25 +395,29 @@ void TPictureCollectionItem::StretchDraw(TSurface& dest, const TRect& r, int32_t
   const TRect src = PatternRect(pattern);
   const int64_t w = int64_t(r.Right) - r.Left, h = int64_t(r.Bottom) - r.Top;
   if (src.Width() <= 0 || src.Height() <= 0 || w <= 0 || h <= 0) return;
-  const TSurface::TDrawing drawing(
-      dest, DrawingKey(TDrawingKind::StretchDraw, FSerial, pattern, r.Left, r.Top, r.Right, r.Bottom));
-  if (FTransparent)
-    DrawQuarter(dest, FPicture, src, r.Left, r.Top, w, h, 0, 0, 0, TKeyedCopy{FKey});
-  else
-    DrawQuarter(dest, FPicture, src, r.Left, r.Top, w, h, 0, 0, 0, TCopy{});
+  dest.Perform(DrawingKey(TDrawingKind::StretchDraw, FSerial, pattern, r.Left, r.Top, r.Right, r.Bottom),
+               IntersectRect(r, dest.ClientRect()), [this, src, r, w, h](TSurface& d) {
+                 if (FTransparent)
+                   DrawQuarter(d, FPicture, src, r.Left, r.Top, w, h, 0, 0, 0, TKeyedCopy{FKey});
+                 else
+                   DrawQuarter(d, FPicture, src, r.Left, r.Top, w, h, 0, 0, 0, TCopy{});
+               });
 }
 
 void TPictureCollectionItem::DrawRotate(TSurface& dest, int32_t x, int32_t y, int32_t w, int32_t h,
                                         int32_t pattern, double cx, double cy, int32_t angle) const {
   const TRect src = PatternRect(pattern);
   if (src.Width() <= 0 || src.Height() <= 0 || w <= 0 || h <= 0) return;
-  const TSurface::TDrawing drawing(
-      dest, DrawingKey(TDrawingKind::DrawRotate, FSerial, pattern, x, y, w, h, cx, cy, angle & 255));
   const double ox = cx * w, oy = cy * h;
-  if (FTransparent)
-    DrawAnyAngle(dest, FPicture, src, x, y, w, h, ox, oy, angle & 255, TKeyedCopy{FKey});
-  else
-    DrawAnyAngle(dest, FPicture, src, x, y, w, h, ox, oy, angle & 255, TCopy{});
+  const int32_t turn = angle & 255;
+  dest.Perform(DrawingKey(TDrawingKind::DrawRotate, FSerial, pattern, x, y, w, h, cx, cy, turn),
+               TurnedBounds(dest, x, y, w, h, ox, oy, turn),
+               [this, src, x, y, w, h, ox, oy, turn](TSurface& d) {
+                 if (FTransparent)
+                   DrawAnyAngle(d, FPicture, src, x, y, w, h, ox, oy, turn, TKeyedCopy{FKey});
+                 else
+                   DrawAnyAngle(d, FPicture, src, x, y, w, h, ox, oy, turn, TCopy{});
+               });
 }
 
 void TPictureCollectionItem::DrawRotateAdd(TSurface& dest, int32_t x, int32_t y, int32_t w, int32_t h,
@@ -369,11 +426,14 @@ void TPictureCollectionItem::DrawRotateAdd(TSurface& dest, int32_t x, int32_t y,
   const TRect src = PatternRect(pattern);
   if (src.Width() <= 0 || src.Height() <= 0 || w <= 0 || h <= 0 || alpha <= 0) return;
   const TAdd add{alpha >= 255 ? 256 : alpha};
-  const TSurface::TDrawing drawing(dest, DrawingKey(TDrawingKind::DrawRotateAdd, FSerial, pattern, x, y, w, h,
-                                                    cx, cy, angle & 255, add.Weight));
   const double ox = cx * w, oy = cy * h;
-  if (FTransparent)
-    DrawAnyAngle(dest, FPicture, src, x, y, w, h, ox, oy, angle & 255, TKeyedAdd{FKey, add});
-  else
-    DrawAnyAngle(dest, FPicture, src, x, y, w, h, ox, oy, angle & 255, add);
+  const int32_t turn = angle & 255;
+  dest.Perform(
+      DrawingKey(TDrawingKind::DrawRotateAdd, FSerial, pattern, x, y, w, h, cx, cy, turn, add.Weight),
+      TurnedBounds(dest, x, y, w, h, ox, oy, turn), [this, src, x, y, w, h, ox, oy, turn, add](TSurface& d) {
+        if (FTransparent)
+          DrawAnyAngle(d, FPicture, src, x, y, w, h, ox, oy, turn, TKeyedAdd{FKey, add});
+        else
+          DrawAnyAngle(d, FPicture, src, x, y, w, h, ox, oy, turn, add);
+      });
 }

@@ -4,6 +4,9 @@
 #include <atomic>
 
 namespace {
+// Drawings kept since a fill at most; a surface drawn on for longer stops keeping them.
+constexpr size_t kMaxDrawn = 8192;
+
 // Record numbers are unique across all surfaces, so that a presenter never takes one surface's
 // record for another's. 0 is never given.
 uint64_t NextRecord() {
@@ -12,15 +15,21 @@ uint64_t NextRecord() {
 }
 }  // namespace
 
+// A list through the surfaces themselves, with nothing to destroy: a picture may go after the
+// thread's own objects at the end.
+thread_local TSurface::TKeeping* TSurface::FRetained = nullptr;
+
 uint64_t NewSourceSerial() {
   static std::atomic<uint64_t> next{1};
   return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 TSurface::TSurface(const TSurface& other)
-    : FWidth(other.FWidth),
+    : FKeep(other.FKeep),
+      FWidth(other.FWidth),
       FHeight(other.FHeight),
       FPixels(other.FPixels),
+      FClip(other.FClip),
       FBlockShift(other.FBlockShift),
       FChanged(other.FChanged),
       FInk(other.FInk),
@@ -35,10 +44,12 @@ TSurface::TSurface(const TSurface& other)
 
 TSurface& TSurface::operator=(const TSurface& other) {
   if (this == &other) return *this;
+  FKeep = other.FKeep;
   // Into the buffers already held: a surface copied every frame allocates nothing.
   FWidth = other.FWidth;
   FHeight = other.FHeight;
   FPixels = other.FPixels;
+  FClip = other.FClip;
   FBlockShift = other.FBlockShift;
   FChanged = other.FChanged;
   FInk = other.FInk;
@@ -57,8 +68,10 @@ TSurface& TSurface::operator=(const TSurface& other) {
 }
 
 void TSurface::SetSize(int32_t width, int32_t height) {
+  DropKept();
   FWidth = std::max(0, width);
   FHeight = std::max(0, height);
+  FClip = ClientRect();
   FPixels.assign(size_t(FWidth) * size_t(FHeight), 0);
   FBlockShift = kNarrowestBlockShift;
   while ((int64_t(kBlockCount) << FBlockShift) < FWidth) ++FBlockShift;
@@ -81,6 +94,7 @@ void TSurface::MarkAllChanged() {
 }
 
 void TSurface::ForgetChanges() {
+  Resolve();
   if (FAnyChanged) std::fill(FChanged.begin(), FChanged.end(), 0);
   FAnyChanged = false;
   FPreviousRecord = FRecord;
@@ -96,7 +110,6 @@ void TSurface::ForgetChanges() {
 
 void TSurface::AddDrawn(const TDrawing::TPrint& print) {
   // A surface drawn on for long without a fill stops keeping its drawings: all it wrote differs.
-  constexpr size_t kMaxDrawn = 8192;
   FSettled = false;
   if (print.Blocks == 0 || FOverflow) return;
   if (FDrawn.size() >= kMaxDrawn) {
@@ -155,6 +168,15 @@ void TSurface::Settle() const {
 
 void TSurface::Fill(TColor color) {
   const TPixel p = ColorToPixel(color);
+  // What was kept since the last fill is void.
+  DropKept();
+  if (FKeep.Owner && FFilled && p == FFillPixel && FShownKnown && !FShownOverflow && !FAnyChanged) {
+    // Still as it was shown: the draw calls to come are kept, and carried out only where the
+    // drawings differ from those shown.
+    StartDrawings();
+    FKeep.Active = true;
+    return;
+  }
   if (FFilled && p == FFillPixel) {
     // Filled with this colour before: only what was written since needs it again.
     if (!std::any_of(FInk.begin(), FInk.end(), [](TBlocks b) { return b != 0; })) return;
@@ -188,12 +210,16 @@ void TSurface::FillRect(TRect r, TColor color) {
   r.Bottom = std::min(r.Bottom, FHeight);
   if (r.Left >= r.Right || r.Top >= r.Bottom) return;
   const TPixel p = ColorToPixel(color);
-  TDrawing drawing(*this, DrawingKey(TDrawingKind::FillRect, r.Left, r.Top, r.Right, r.Bottom, p));
-  for (int32_t y = r.Top; y < r.Bottom; ++y)
-    FillPixels(WriteRow(y, r.Left, r.Right) + r.Left, size_t(r.Right - r.Left), p);
+  Perform(DrawingKey(TDrawingKind::FillRect, r.Left, r.Top, r.Right, r.Bottom, p), r, [r, p](TSurface& s) {
+    const TRect c = IntersectRect(r, s.Clip());
+    for (int32_t y = c.Top; y < c.Bottom; ++y)
+      FillPixels(s.WriteRow(y, c.Left, c.Right) + c.Left, size_t(std::max(0, c.Right - c.Left)), p);
+  });
 }
 
 void TSurface::CopyChanged(const TSurface& from, uint64_t shown) {
+  from.Resolve();
+  Resolve();
   if (!from.FAnyChanged) return;
   const auto differing = [&](int32_t y) { return from.Differing(y, shown); };
   from.ForEachStretch(differing, [&](size_t begin, size_t end) {
@@ -201,4 +227,115 @@ void TSurface::CopyChanged(const TSurface& from, uint64_t shown) {
               FPixels.begin() + ptrdiff_t(begin));
   });
   for (int32_t y = 0; y < FHeight; ++y) MarkBlocks(y, differing(y));
+}
+
+void TSurface::SetRetained(bool retained) {
+  if (retained == (FKeep.Owner != nullptr)) return;
+  if (retained) {
+    FKeep.Owner = this;
+    FKeep.Next = FRetained;
+    FRetained = &FKeep;
+    return;
+  }
+  Resolve();
+  FKeep.Unlink();
+}
+
+bool TSurface::Keep(uint64_t key, const TRect& bounds, TReplay&& replay) {
+  if (FDrawn.size() >= kMaxDrawn) {
+    // Too many to match: drawn now, so that all they wrote differs.
+    ResolveKept();
+    return false;
+  }
+  const TBlocks blocks = BlocksOf(bounds.Left, bounds.Right);
+  const int32_t top = std::max(bounds.Top, 0), bottom = std::min(bounds.Bottom, FHeight);
+  // Nothing of it lands on the surface.
+  if (blocks == 0 || top >= bottom) return true;
+  FDrawn.push_back(TDrawing::TPrint{key, top, bottom, blocks});
+  FReplays.push_back(std::move(replay));
+  FSettled = false;
+  return true;
+}
+
+void TSurface::ResolveKept() {
+  FKeep.Active = false;
+  Settle();
+  // All differ only when no fill as shown came before the kept calls; then nothing is left as it was.
+  const auto stale = [&](int32_t y) { return FAllDiffer ? ~TBlocks(0) : FDirty[size_t(y)]; };
+  FReplaying = true;
+  // Drawing as usual again afterwards, also when a call fails.
+  struct TDone {
+    TSurface& S;
+    ~TDone() {
+      S.FClip = S.ClientRect();
+      S.FReplaying = false;
+      S.FReplays.clear();
+    }
+  } done{*this};
+  // What differs goes back to the fill colour, where it holds anything else.
+  for (int32_t y = 0; y < FHeight; ++y) {
+    const TBlocks cleared = stale(y) & FInk[size_t(y)];
+    if (cleared == 0) continue;
+    TPixel* row = RowPixels(y);
+    ForEachRun(cleared, [&](int32_t x0, int32_t x1) { FillPixels(row + x0, size_t(x1 - x0), FFillPixel); });
+    FChanged[size_t(y)] |= cleared;
+    FInk[size_t(y)] &= ~cleared;
+    FAnyChanged = true;
+  }
+  // Each kept call, in order, in each band of rows where it meets the same blocks that differ.
+  for (size_t i = 0; i < FDrawn.size(); ++i) {
+    const TDrawing::TPrint& p = FDrawn[i];
+    for (int32_t y = p.Top; y < p.Bottom;) {
+      const TBlocks blocks = stale(y) & p.Blocks;
+      int32_t end = y + 1;
+      while (end < p.Bottom && (stale(end) & p.Blocks) == blocks) ++end;
+      ForEachRun(blocks, [&](int32_t x0, int32_t x1) {
+        FClip = Rect(x0, y, x1, end);
+        FReplays[i](*this);
+      });
+      y = end;
+    }
+  }
+}
+
+void TSurface::DropKept() {
+  FReplays.clear();
+  FKeep.Active = false;
+}
+
+TSurface::TKeeping::TKeeping(const TKeeping& other) {
+  if (other.Active) other.Owner->ResolveKept();
+}
+
+TSurface::TKeeping::TKeeping(TKeeping&& other) noexcept {
+  if (other.Active) other.Owner->ResolveKept();
+}
+
+TSurface::TKeeping& TSurface::TKeeping::operator=(const TKeeping& other) {
+  if (other.Active) other.Owner->ResolveKept();
+  if (Active) Owner->DropKept();
+  return *this;
+}
+
+TSurface::TKeeping& TSurface::TKeeping::operator=(TKeeping&& other) noexcept {
+  if (other.Active) other.Owner->ResolveKept();
+  if (Active) Owner->DropKept();
+  return *this;
+}
+
+TSurface::TKeeping::~TKeeping() { Unlink(); }
+
+void TSurface::TKeeping::Unlink() {
+  if (!Owner) return;
+  for (TKeeping** link = &FRetained; *link; link = &(*link)->Next)
+    if (*link == this) {
+      *link = Next;
+      break;
+    }
+  Owner = nullptr;
+  Next = nullptr;
+}
+
+void ResolveKeptDrawings() {
+  for (TSurface::TKeeping* k = TSurface::FRetained; k; k = k->Next) k->Owner->Resolve();
 }

@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/LargeMemory.h"
@@ -83,6 +86,11 @@ template <class... T>
 // everything its pixels depend on. A block whose drawings, in order, are those it had when it was
 // last shown holds what it held then, though it was cleared and drawn again (a panel redrawn every
 // frame); Differing leaves such blocks out, so that the presenter compares only the others.
+//
+// A retained surface (the back surface) goes further: after a fill it keeps its draw calls instead
+// of carrying them out, and when its pixels are next wanted it carries them out only in the blocks
+// that do not go through the same drawings as when it was last shown. The others still hold what
+// they held then, so a panel drawn again every frame costs no pixels at all.
 class TSurface {
  public:
   TSurface() = default;
@@ -99,18 +107,24 @@ class TSurface {
   [[nodiscard]] int32_t Height() const { return FHeight; }
   [[nodiscard]] TRect ClientRect() const { return Rect(0, 0, FWidth, FHeight); }
   [[nodiscard]] TPixel* Row(int32_t y) {
+    Resolve();
     Mark(y, 0, FWidth);
     return RowPixels(y);
   }
-  [[nodiscard]] const TPixel* Row(int32_t y) const { return FPixels.data() + size_t(y) * size_t(FWidth); }
+  [[nodiscard]] const TPixel* Row(int32_t y) const {
+    Resolve();
+    return FPixels.data() + size_t(y) * size_t(FWidth);
+  }
   // Row y for writing only columns [x0, x1) of it.
   [[nodiscard]] TPixel* WriteRow(int32_t y, int32_t x0, int32_t x1) {
+    Resolve();
     Mark(y, x0, x1);
     return RowPixels(y);
   }
   // Records that rows [top, bottom) are written in columns [left, right), for a writer that steps
   // through them with one pointer.
   void MarkWritten(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    Resolve();
     const TBlocks blocks = BlocksOf(left, right);
     top = std::max(top, 0);
     bottom = std::min(bottom, FHeight);
@@ -123,6 +137,7 @@ class TSurface {
     NoteWriter(top, bottom, blocks);
   }
   [[nodiscard]] TPixel& At(int32_t x, int32_t y) {
+    Resolve();
     Mark(y, x, x + 1);
     return RowPixels(y)[x];
   }
@@ -131,19 +146,26 @@ class TSurface {
     MarkWritten(0, 0, FWidth, FHeight);
     return FPixels.data();
   }
-  [[nodiscard]] const TPixel* Data() const { return FPixels.data(); }
+  [[nodiscard]] const TPixel* Data() const {
+    Resolve();
+    return FPixels.data();
+  }
   // Fills the whole surface with a colour (0x00BBGGRR).
   void Fill(TColor color);
   // Fills a rectangle, clipped to the surface.
   void FillRect(TRect r, TColor color);
 
   // The column blocks of row y written since the surface was last shown.
-  [[nodiscard]] TBlocks Changed(int32_t y) const { return FChanged[size_t(y)]; }
+  [[nodiscard]] TBlocks Changed(int32_t y) const {
+    Resolve();
+    return FChanged[size_t(y)];
+  }
   // The blocks of row y that may show something else than a presenter shows, which showed the
   // surface while its record was `shown` (and Continues(shown) holds). For one that showed it at
   // PreviousRecord(), all of Changed but the blocks whose drawings since the last fill are the same
   // as they were then; for one that showed it since, all of Changed.
   [[nodiscard]] TBlocks Differing(int32_t y, uint64_t shown) const {
+    Resolve();
     if (shown != FPreviousRecord) return FChanged[size_t(y)];
     if (!FSettled) Settle();
     return FAllDiffer ? FChanged[size_t(y)] : FChanged[size_t(y)] & FDirty[size_t(y)];
@@ -184,6 +206,25 @@ class TSurface {
     TPrint FOuter;
     bool FOuterOpen;
   };
+  // Makes the surface keep its draw calls after each fill for as long as it can (see the class).
+  // Only the surface that a presenter shows every frame gains by it. A copy or a move of a retained
+  // surface is not retained; it is used and destroyed on the thread that made it retained.
+  void SetRetained(bool retained);
+  // The part of the surface draws may write: all of it, but while kept drawings are carried out,
+  // each in the blocks that need it.
+  [[nodiscard]] const TRect& Clip() const { return FClip; }
+  // Carries out a draw call: draw(surface) writes the surface within Clip() and nowhere outside
+  // `bounds`, and its pixels depend only on `key` and on what the surface held before. A retained
+  // surface keeps it for later, so it must stay valid until the surface's pixels are next wanted
+  // (it may hold what it needs, such as a shared rendering); anything it draws from that the call
+  // leaves as a pointer must call ResolveKeptDrawings before it goes.
+  template <class F>
+  void Perform(uint64_t key, const TRect& bounds, F&& draw) {
+    if (FKeep.Active && Keep(key, bounds, TReplay(draw))) return;
+    const TDrawing drawing(*this, key);
+    draw(*this);
+  }
+
   // Columns per block: 16, or for surfaces wider than kBlockCount blocks of 16 the power of two
   // that keeps them within kBlockCount blocks.
   [[nodiscard]] int32_t BlockWidth() const { return int32_t(1) << FBlockShift; }
@@ -210,7 +251,10 @@ class TSurface {
     return shown != 0 && (shown == FRecord || shown == FPreviousRecord);
   }
   // Whether anything was written since ForgetChanges.
-  [[nodiscard]] bool AnyChanged() const { return FAnyChanged; }
+  [[nodiscard]] bool AnyChanged() const {
+    Resolve();
+    return FAnyChanged;
+  }
   // Called right after the surface was shown: what changed so far is on the screen.
   void ForgetChanges();
   // Copies from `from`, a surface of the same size, the blocks that may differ (Differing) from
@@ -219,6 +263,62 @@ class TSurface {
   void CopyChanged(const TSurface& from, uint64_t shown);
 
  private:
+  // A draw call kept for later: a callable of a few words, held inline so that keeping the
+  // hundreds of a frame allocates nothing.
+  class TReplay {
+   public:
+    template <class F>
+    explicit TReplay(F&& f) : FOps(&kOps<std::decay_t<F>>) {
+      using T = std::decay_t<F>;
+      static_assert(sizeof(T) <= kStore && alignof(T) <= alignof(std::max_align_t));
+      ::new (static_cast<void*>(FStore)) T(std::forward<F>(f));
+    }
+    TReplay(TReplay&& other) noexcept : FOps(other.FOps) { FOps->Move(FStore, other.FStore); }
+    TReplay& operator=(TReplay&&) = delete;
+    ~TReplay() { FOps->Destroy(FStore); }
+    void operator()(TSurface& surface) const { FOps->Call(FStore, surface); }
+
+   private:
+    struct TOps {
+      void (*Call)(const void*, TSurface&);
+      void (*Move)(void* to, void* from);
+      void (*Destroy)(void*);
+    };
+    template <class T>
+    static constexpr TOps kOps{[](const void* f, TSurface& s) { (*static_cast<const T*>(f))(s); },
+                               [](void* to, void* from) { ::new (to) T(std::move(*static_cast<T*>(from))); },
+                               [](void* f) { static_cast<T*>(f)->~T(); }};
+    static constexpr size_t kStore = 64;
+    const TOps* FOps;
+    alignas(std::max_align_t) unsigned char FStore[kStore];
+  };
+  // Whether the surface is retained, and whether it keeps draw calls now; neither goes with a copy
+  // or a move. Declared before the pixels: a kept surface is brought up to date before its
+  // pixels move.
+  struct TKeeping {
+    TSurface* Owner = nullptr;  // set while retained
+    TKeeping* Next = nullptr;   // the next retained surface of the thread
+    bool Active = false;        // draw calls are kept now
+    TKeeping() = default;
+    TKeeping(const TKeeping& other);
+    TKeeping(TKeeping&& other) noexcept;
+    TKeeping& operator=(const TKeeping& other);
+    TKeeping& operator=(TKeeping&& other) noexcept;
+    ~TKeeping();
+    void Unlink();
+  };
+  // Keeps a draw call for later; false when the surface must draw now instead.
+  bool Keep(uint64_t key, const TRect& bounds, TReplay&& replay);
+  // Carries out the kept draw calls where needed; nothing while none are kept.
+  void Resolve() const {
+    if (FKeep.Active) const_cast<TSurface*>(this)->ResolveKept();
+  }
+  // Resolving changes no pixel a reader can tell: what each one holds was settled by the calls.
+  void ResolveKept();
+  // Drops the kept draw calls, for a fill or a new size that makes them void.
+  void DropKept();
+  friend void ResolveKeptDrawings();
+
   [[nodiscard]] TPixel* RowPixels(int32_t y) { return FPixels.data() + size_t(y) * size_t(FWidth); }
   void Mark(int32_t y, int32_t x0, int32_t x1) { MarkBlocks(y, BlocksOf(x0, x1)); }
   void MarkBlocks(int32_t y, TBlocks blocks) {
@@ -230,6 +330,7 @@ class TSurface {
   // Puts the blocks `blocks` of rows [top, bottom), just written, in the footprint of the open
   // drawing, or among those written outside any.
   void NoteWriter(int32_t top, int32_t bottom, TBlocks blocks) {
+    if (FReplaying) return;
     FSettled = false;
     if (FDrawingOpen) {
       FDrawing.Top = std::min(FDrawing.Top, top);
@@ -278,9 +379,11 @@ class TSurface {
     if (end > begin) f(begin, end);
   }
 
+  TKeeping FKeep;
   int32_t FWidth = 0;
   int32_t FHeight = 0;
   std::vector<TPixel, TLargeAllocator<TPixel>> FPixels;
+  TRect FClip;
   int32_t FBlockShift = kNarrowestBlockShift;
   // Per row: written since last shown, and since the last fill.
   std::vector<TBlocks> FChanged;
@@ -314,4 +417,14 @@ class TSurface {
   mutable std::vector<uint64_t> FTableKeys;
   mutable std::vector<int32_t> FTableIndex;
   mutable std::vector<uint8_t> FShownMatched;
+  // The kept draw calls, one for each of FDrawn while FKeep.Active; FReplaying while they are
+  // carried out, when their writes are already in FDrawn.
+  std::vector<TReplay> FReplays;
+  bool FReplaying = false;
+  // The retained surfaces of this thread, for ResolveKeptDrawings.
+  static thread_local TKeeping* FRetained;
 };
+
+// Carries out the kept draw calls of every retained surface of this thread: for what they draw
+// from, before it goes.
+void ResolveKeptDrawings();

@@ -78,25 +78,24 @@ class TTextCache {
   }
 
   // The coverage mask of a text in an open font, rendered on first use; null when rendering fails.
-  const TMask* MaskFor(int32_t slot, TGlyphFace& face, const std::string& text) {
+  // Shared: a drawing kept for later holds on to its mask after the cache lets it go.
+  std::shared_ptr<const TMask> MaskFor(int32_t slot, TGlyphFace& face, const std::string& text) {
     TMaskKey key{slot, text};
     auto it = FMasks.find(key);
     if (it != FMasks.end()) {
       FLru.splice(FLru.begin(), FLru, it->second);
-      return &it->second->second;
+      return it->second->second;
     }
-    TMask mask;
-    if (!Render(face, text, mask)) return nullptr;
-    const size_t bytes = mask.Bytes();
-    if (bytes > MaxCachedBytes) {
-      FUncached = std::move(mask);
-      return &FUncached;
-    }
+    auto mask = std::make_shared<TMask>();
+    if (!Render(face, text, *mask)) return nullptr;
+    const size_t bytes = mask->Bytes();
+    // Too large to keep: drawn, then let go.
+    if (bytes > MaxCachedBytes) return mask;
     while (!FLru.empty() && (FLru.size() >= MaxCachedTexts || FBytes + bytes > MaxCachedBytes)) Evict();
     FLru.emplace_front(key, std::move(mask));
     FMasks.emplace(std::move(key), FLru.begin());
     FBytes += bytes;
-    return &FLru.front().second;
+    return FLru.front().second;
   }
 
   [[nodiscard]] size_t Count() const { return FLru.size(); }
@@ -105,7 +104,6 @@ class TTextCache {
     FMasks.clear();
     FLru.clear();
     FBytes = 0;
-    FUncached = TMask{};
     FByName.clear();
     FByFile.clear();
     FSlots.clear();
@@ -172,17 +170,16 @@ class TTextCache {
   }
 
   void Evict() {
-    FBytes -= FLru.back().second.Bytes();
+    FBytes -= FLru.back().second->Bytes();
     FMasks.erase(FLru.back().first);
     FLru.pop_back();
   }
 
   std::unique_ptr<TGlyphRasteriser> FRasteriser;  // outlives the faces it opened
-  using TEntry = std::pair<TMaskKey, TMask>;
+  using TEntry = std::pair<TMaskKey, std::shared_ptr<const TMask>>;
   std::list<TEntry> FLru;  // most recently used first
   std::unordered_map<TMaskKey, std::list<TEntry>::iterator, TMaskKeyHash> FMasks;
   size_t FBytes = 0;
-  TMask FUncached;  // a rendering too large to keep, valid until the next one
   std::vector<TSlot> FSlots;
   std::map<std::tuple<std::string, int32_t, bool>, int32_t> FByName;
   std::map<std::tuple<std::string, int32_t, bool>, int32_t> FByFile;
@@ -202,11 +199,11 @@ std::function<void(const TTextRecord&)>& Observer() {
   return observer;
 }
 
-// The part of a w by h box at (x, y) that lies on the surface, in surface coordinates.
-TRect ClipBox(const TSurface& surface, int32_t x, int32_t y, int32_t w, int32_t h) {
-  const int64_t l = std::max<int64_t>(x, 0), t = std::max<int64_t>(y, 0);
-  const int64_t r = std::min<int64_t>(int64_t(x) + w, surface.Width());
-  const int64_t b = std::min<int64_t>(int64_t(y) + h, surface.Height());
+// The part of a w by h box at (x, y) that lies within `clip`.
+TRect ClipBox(const TRect& clip, int32_t x, int32_t y, int32_t w, int32_t h) {
+  const int64_t l = std::max<int64_t>(x, clip.Left), t = std::max<int64_t>(y, clip.Top);
+  const int64_t r = std::min<int64_t>(int64_t(x) + w, clip.Right);
+  const int64_t b = std::min<int64_t>(int64_t(y) + h, clip.Bottom);
   if (l >= r || t >= b) return TRect{};
   return Rect(int32_t(l), int32_t(t), int32_t(r), int32_t(b));
 }
@@ -227,27 +224,31 @@ void BlendSpan(TPixel* __restrict dst, const uint8_t* __restrict alpha, int32_t 
 
 // Mixes the colour into the surface by the mask's coverage (in 32 steps, finer than the surface's
 // 5-bit channels can show), only along the spans that hold coverage.
-void BlendMask(TSurface& surface, const TMask& mask, int32_t x, int32_t y, TColor color) {
-  const int32_t ox = int32_t(int64_t(x) + mask.Ink.Left), oy = int32_t(int64_t(y) + mask.Ink.Top);
-  if (int64_t(x) + mask.Ink.Left != ox || int64_t(y) + mask.Ink.Top != oy) return;
-  const TRect clip = ClipBox(surface, ox, oy, mask.Ink.Width(), mask.Ink.Height());
-  if (clip.Width() <= 0) return;
+void BlendMask(TSurface& surface, std::shared_ptr<const TMask> mask, int32_t x, int32_t y, TColor color) {
+  const int32_t ox = int32_t(int64_t(x) + mask->Ink.Left), oy = int32_t(int64_t(y) + mask->Ink.Top);
+  if (int64_t(x) + mask->Ink.Left != ox || int64_t(y) + mask->Ink.Top != oy) return;
+  const TRect bounds = ClipBox(surface.ClientRect(), ox, oy, mask->Ink.Width(), mask->Ink.Height());
+  if (bounds.Width() <= 0) return;
   const TPixel solid = ColorToPixel(color);
-  const int16_t r = int16_t(solid >> 11), g = int16_t((solid >> 5) & 63), b = int16_t(solid & 31);
-  const size_t stride = size_t(mask.Ink.Width());
-  const TSurface::TDrawing drawing(surface, DrawingKey(TDrawingKind::Text, mask.Serial, ox, oy, solid));
-  // The visible columns, in the mask's own.
-  const int32_t c0 = clip.Left - ox, c1 = clip.Right - ox;
-  for (int32_t py = clip.Top; py < clip.Bottom; ++py) {
-    const size_t row = size_t(py - oy);
-    const uint8_t* src = mask.Alpha.data() + row * stride;
-    TPixel* dst = surface.WriteRow(py, clip.Left, clip.Right);
-    for (uint32_t i = mask.Spans.RowStart[row]; i < mask.Spans.RowStart[row + 1]; ++i) {
-      const TRowRuns::TRun& span = mask.Spans.Runs[i];
-      const int32_t a = std::max(int32_t(span.X), c0), e = std::min(int32_t(span.X + span.Len), c1);
-      if (a < e) BlendSpan(dst + (ox + a), src + a, e - a, r, g, b);
+  const uint64_t key = DrawingKey(TDrawingKind::Text, mask->Serial, ox, oy, solid);
+  surface.Perform(key, bounds, [mask = std::move(mask), ox, oy, solid](TSurface& s) {
+    const TRect clip = ClipBox(s.Clip(), ox, oy, mask->Ink.Width(), mask->Ink.Height());
+    if (clip.Width() <= 0) return;
+    const int16_t r = int16_t(solid >> 11), g = int16_t((solid >> 5) & 63), b = int16_t(solid & 31);
+    const size_t stride = size_t(mask->Ink.Width());
+    // The visible columns, in the mask's own.
+    const int32_t c0 = clip.Left - ox, c1 = clip.Right - ox;
+    for (int32_t py = clip.Top; py < clip.Bottom; ++py) {
+      const size_t row = size_t(py - oy);
+      const uint8_t* src = mask->Alpha.data() + row * stride;
+      TPixel* dst = s.WriteRow(py, clip.Left, clip.Right);
+      for (uint32_t i = mask->Spans.RowStart[row]; i < mask->Spans.RowStart[row + 1]; ++i) {
+        const TRowRuns::TRun& span = mask->Spans.Runs[i];
+        const int32_t a = std::max(int32_t(span.X), c0), e = std::min(int32_t(span.X + span.Len), c1);
+        if (a < e) BlendSpan(dst + (ox + a), src + a, e - a, r, g, b);
+      }
     }
-  }
+  });
 }
 
 }  // namespace
@@ -258,13 +259,13 @@ void TCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
   int32_t slot = -1;
   TGlyphFace* face = Cache().FaceFor(Font, slot);
   if (!face) return;
-  const TMask* mask = Cache().MaskFor(slot, *face, text);
+  std::shared_ptr<const TMask> mask = Cache().MaskFor(slot, *face, text);
   if (!mask) return;
   if (Brush.Style == TBrushStyle::bsSolid) {
-    const TRect box = ClipBox(*FSurface, x, y, mask->W, mask->H);
+    const TRect box = ClipBox(FSurface->ClientRect(), x, y, mask->W, mask->H);
     if (box.Width() > 0) FSurface->FillRect(box, Brush.Color);
   }
-  BlendMask(*FSurface, *mask, x, y, Font.Color);
+  BlendMask(*FSurface, std::move(mask), x, y, Font.Color);
 }
 
 TPoint TCanvas::TextExtent(const std::string& text) {

@@ -34,6 +34,12 @@ struct TRect {
                std::max(a.Bottom, b.Bottom)};
 }
 
+// The part both hold; empty (Left >= Right or Top >= Bottom) when they do not meet.
+[[nodiscard]] inline TRect IntersectRect(const TRect& a, const TRect& b) {
+  return TRect{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+               std::min(a.Bottom, b.Bottom)};
+}
+
 // Point-in-rectangle test: left and top edges inside, right and bottom outside.
 [[nodiscard]] inline bool PtInRect(const TRect& r, TPoint p) {
   return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;

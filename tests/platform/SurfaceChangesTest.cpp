@@ -6,9 +6,13 @@
 
 #include <bit>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
 #include <utility>
 
 #include "platform/Images.h"
+#include "platform/Text.h"
 #include "platform/backend/Scaler.h"
 #include "tests/platform/ImagesFixtures.h"
 
@@ -283,6 +287,174 @@ TEST(SurfaceChanges, AnotherSurfaceOrACopyIsComparedWhole) {
   copy.At(7, 7) = 0x4321;
   copy.ForgetChanges();
   EXPECT_EQ(scaler.Update(copy, reinterpret_cast<uint8_t*>(screen.data()), SW * 4).size(), 1u);
+}
+
+// A retained surface keeps its draw calls after a fill and carries them out only where the
+// drawings differ from those shown. It must be indistinguishable from a surface that draws at once:
+// the same pixels whenever they are read, the same screen.
+
+// Frame n of a scene with a still background plate, panel and texts, moving and turning things
+// over and under them, and the faults of DrawPanelScene.
+void DrawRetainedScene(TSurface& s, const TPictures& p, int32_t n) {
+  const int32_t w = s.Width();
+  DrawPanelScene(s, p, n);
+  p.Opaque.StretchDraw(s, Rect(w / 2, 10, w - 2, 30), 0);    // a still plate
+  p.Keyed.Draw(s, n * 7 % (w + 16) - 8, 14 + n % 5, n % 2);  // across it
+  p.Keyed.DrawRotate(s, w / 2 + n % 9, 22, 20, 10, 1, 0.3, 0.7, n * 11 % 256);
+  p.Opaque.DrawRotateAdd(s, w / 3, 30, 6, 30, 0, 0.5, 0.9, n % 3 == 0 ? 64 : 37, 255);  // a beam
+  TCanvas canvas(s);
+  canvas.Font.Name = "Verdana";
+  canvas.Font.Color = RGB(250, 250, 120);
+  canvas.Brush.Style = TBrushStyle::bsClear;
+  canvas.TextOut(w / 2, 12, "Still");
+  canvas.TextOut(2, 34, "Score " + std::to_string(n / 3));
+  canvas.Brush.Style = TBrushStyle::bsSolid;
+  canvas.Brush.Color = RGB(10, 60, 10);
+  canvas.TextOut(n % 30, 44, "Box");
+}
+
+// Runs frames of `scene` on a retained surface and on one that draws at once, in step, and checks
+// that both hold the same pixels and that the presenter of the retained one shows them. `between`
+// runs on both after each frame's drawings, before the present. Returns the blocks each surface
+// wrote, over all frames: the retained one's first.
+std::pair<int32_t, int32_t> ExpectRetainedDrawsAsAtOnce(
+    int32_t w, int32_t frames, const std::function<void(TSurface&, int32_t)>& scene,
+    const std::function<void(TSurface&, int32_t)>& between = {}) {
+  const TScreenFormat format = MakeScreenFormat(4, Xrgb);
+  const int32_t sw = w * SW / W;
+  TSurface retained(w, H), plain(w, H);
+  retained.SetRetained(true);
+  TScaler tracked;
+  std::vector<uint32_t> screen(size_t(sw) * SH);
+  tracked.SetScreen(sw, SH, format, w, H);
+  std::pair<int32_t, int32_t> written;
+  for (int32_t n = 0; n < frames; ++n) {
+    scene(retained, n);
+    scene(plain, n);
+    if (between) {
+      between(retained, n);
+      between(plain, n);
+    }
+    for (int32_t y = 0; y < H; ++y) {
+      written.first += std::popcount(retained.Changed(y));
+      written.second += std::popcount(plain.Changed(y));
+    }
+    (void)tracked.Update(retained, reinterpret_cast<uint8_t*>(screen.data()), sw * 4);
+    for (int32_t y = 0; y < H; ++y) {
+      const int cmp = std::memcmp(std::as_const(retained).Row(y), std::as_const(plain).Row(y), size_t(w) * 2);
+      EXPECT_EQ(cmp, 0) << "row " << y << " in frame " << n;
+      if (cmp != 0) return written;
+    }
+    EXPECT_EQ(screen, ShownWhole(plain, sw, format)) << "screen in frame " << n;
+    retained.ForgetChanges();
+    plain.ForgetChanges();
+  }
+  return written;
+}
+
+TEST(RetainedSurface, KeptDrawsComeOutAsDrawsCarriedOutAtOnce) {
+  const TPictures pictures;
+  for (const int32_t w : {W, 100, 1100}) {
+    SCOPED_TRACE(w);
+    const auto moving = [&](TSurface& s, int32_t n) { DrawScene(s, pictures, n); };
+    ExpectRetainedDrawsAsAtOnce(w, 40, moving);
+    const auto mixed = [&](TSurface& s, int32_t n) { DrawRetainedScene(s, pictures, n); };
+    ExpectRetainedDrawsAsAtOnce(w, 90, mixed);
+    // A still plate and panel under one small moving picture: what stays as it was is not drawn
+    // again.
+    const auto still = [&](TSurface& s, int32_t n) {
+      s.Fill(RGB(0, 0, 0));
+      pictures.Opaque.StretchDraw(s, Rect(0, 0, w, 40), 0);
+      s.FillRect(Rect(0, 48, w, H), RGB(30, 30, 60));
+      pictures.Opaque.Draw(s, 4, 50, 0);
+      pictures.Keyed.Draw(s, n % 40, 20, 0);
+    };
+    const auto [retained, plain] = ExpectRetainedDrawsAsAtOnce(w, 60, still);
+    EXPECT_LT(retained, plain / 4);
+  }
+}
+
+TEST(RetainedSurface, AStillFrameWritesNothing) {
+  const TPictures pictures;
+  TSurface back(W, H);
+  back.SetRetained(true);
+  for (int32_t n = 0; n < 3; ++n) {
+    DrawRetainedScene(back, pictures, 0);
+    back.ForgetChanges();
+  }
+  DrawRetainedScene(back, pictures, 0);
+  EXPECT_FALSE(back.AnyChanged());
+  for (int32_t y = 0; y < H; ++y) EXPECT_EQ(back.Changed(y), 0u) << y;
+}
+
+TEST(RetainedSurface, ReadsWritesAndCopiesBetweenDrawsSeeEverythingDrawnSoFar) {
+  const TPictures pictures;
+  // In the middle of a frame: a read, a write outside any drawing, a copy and a move, a fill with
+  // the same colour again; each on both surfaces at the same point.
+  const auto scene = [&](TSurface& s, int32_t n) {
+    s.Fill(RGB(0, 0, 0));
+    pictures.Opaque.StretchDraw(s, Rect(0, 20, W, 40), 0);
+    pictures.Keyed.Draw(s, n % 50, 25, 0);
+    switch (n % 5) {
+      case 0: {
+        const TPixel seen = std::as_const(s).At(n % 50 + 2, 27);
+        s.At(3, 50) = seen;
+        break;
+      }
+      case 1:
+        s.Row(30)[n % W] = 0x1234;
+        break;
+      case 2: {
+        TSurface copy = s;
+        TSurface moved = std::move(copy);
+        s.At(5, 5) = std::as_const(moved).At(n % 50 + 1, 26);
+        break;
+      }
+      case 3:
+        s.Fill(RGB(0, 0, 0));
+        break;
+      default:
+        // Filled again after a write that showed something of the frame so far.
+        s.Row(33)[n % W] = 0x4321;
+        s.Fill(RGB(0, 0, 0));
+        pictures.Opaque.Draw(s, n % 30, 36, 0);
+        break;
+    }
+    pictures.Keyed.DrawRotateAdd(s, 40, 30, 16, 12, 0, 0.5, 0.5, n * 5 % 256, 200);
+  };
+  ExpectRetainedDrawsAsAtOnce(W, 40, scene);
+  ExpectRetainedDrawsAsAtOnce(100, 40, scene);
+}
+
+TEST(RetainedSurface, APictureOrTextGoneBeforeThePresentIsDrawnAsItWas) {
+  const TPictures pictures;
+  // A picture drawn and then destroyed within the frame; texts evicted from the cache by hundreds
+  // of others before the frame is shown.
+  const auto scene = [&](TSurface& s, int32_t n) {
+    s.Fill(RGB(0, 0, 0));
+    auto gone = std::make_unique<TPictureCollectionItem>("gone", fixtures::Grid({"ABCD", "#ab#", "EFGH"}), 0,
+                                                         0, true, fixtures::Key);
+    gone->Draw(s, 10 + n % 3, 10, 0);
+    gone.reset();
+    TCanvas canvas(s);
+    canvas.Brush.Style = TBrushStyle::bsClear;
+    canvas.Font.Color = RGB(255, 255, 255);
+    canvas.TextOut(20, 30, "first " + std::to_string(n % 2));
+    if (n % 2 == 0)
+      for (int32_t i = 0; i < 600; ++i) canvas.TextOut(W + 1, 0, std::to_string(i));  // off the surface
+  };
+  ExpectRetainedDrawsAsAtOnce(W, 6, scene);
+}
+
+TEST(RetainedSurface, AFillOfAnotherColourOrTooManyDrawsDrawAll) {
+  // A frame of more draws than are kept falls back to drawing at once, all of it differing.
+  const auto scene = [&](TSurface& s, int32_t n) {
+    s.Fill(n % 4 == 2 ? RGB(0, 90, 0) : RGB(0, 0, 0));
+    const int32_t count = n % 3 == 1 ? 9000 : 40;
+    for (int32_t i = 0; i < count; ++i)
+      s.FillRect(Rect(i % W, i / W % H, i % W + 2, i / W % H + 1), RGB(i % 256, 80, 200));
+  };
+  ExpectRetainedDrawsAsAtOnce(W, 8, scene);
 }
 
 }  // namespace
