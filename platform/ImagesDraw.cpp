@@ -366,9 +366,9 @@ void TPictureCollectionItem::DrawPattern(TSurface& dest, int32_t x, int32_t y, i
   const TPixel* s = FPicture.Row(src.Top + r0) + src.Left;
   const size_t pitch = size_t(FPicture.Width()), destPitch = size_t(dest.Width());
   // Every path below steps from row to row with one pointer.
-  dest.MarkWritten(int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1));
+  TPixel* const first = dest.WriteRows(int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1));
   if (!FTransparent) {
-    TPixel* d = dest.WriteRow(int32_t(y0), int32_t(x0), int32_t(x1)) + x0;
+    TPixel* d = first + x0;
     for (int32_t r = 0; r < rows; ++r, s += pitch, d += destPitch)
       std::memcpy(d, s + cl, size_t(cr - cl) * sizeof(TPixel));
     return;
@@ -377,13 +377,13 @@ void TPictureCollectionItem::DrawPattern(TSurface& dest, int32_t x, int32_t y, i
   const TRowRuns::TRun* runs = FSpans->Runs.data();
   if (cl == 0 && cr == uint32_t(src.Width())) {
     // Whole rows visible: each opaque run goes over as it is.
-    TPixel* d = dest.WriteRow(int32_t(y0), int32_t(x0), int32_t(x1)) + x;
+    TPixel* d = first + x;
     for (int32_t r = 0; r < rows; ++r, s += pitch, d += destPitch, ++rowStart)
       for (uint32_t i = rowStart[0]; i < rowStart[1]; ++i)
         CopyPixels(d + runs[i].X, s + runs[i].X, runs[i].Len);
     return;
   }
-  TPixel* d = dest.WriteRow(int32_t(y0), int32_t(x0), int32_t(x1));
+  TPixel* d = first;
   for (int32_t r = 0; r < rows; ++r, s += pitch, d += destPitch, ++rowStart)
     for (uint32_t i = rowStart[0]; i < rowStart[1]; ++i) {
       const uint32_t a = std::max(runs[i].X, cl), b = std::min(runs[i].X + runs[i].Len, cr);

@@ -261,7 +261,8 @@ void TSurface::ResolveKept() {
   FKeep.Active = false;
   Settle();
   // All differ only when no fill as shown came before the kept calls; then nothing is left as it was.
-  const auto stale = [&](int32_t y) { return FAllDiffer ? ~TBlocks(0) : FDirty[size_t(y)]; };
+  if (FAllDiffer) FDirty.assign(size_t(FHeight), ~TBlocks(0));
+  const auto stale = [&](int32_t y) { return FDirty[size_t(y)]; };
   FReplaying = true;
   // Drawing as usual again afterwards, also when a call fails.
   struct TDone {

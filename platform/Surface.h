@@ -80,7 +80,7 @@ template <class... T>
 // column blocks written since it was last shown (Changed) and since it was last filled (so that
 // filling it again with the same colour clears only those). Every write goes through the mutable
 // accessors, which record it: Row(y) and At(x, y) record what they can reach, Data() the whole
-// surface, and WriteRow just the columns its caller writes.
+// surface, and WriteRow and WriteRows just the columns their callers write.
 //
 // It also knows what was drawn: the drawings since the last fill, each with a key that names
 // everything its pixels depend on. A block whose drawings, in order, are those it had when it was
@@ -121,20 +121,20 @@ class TSurface {
     Mark(y, x0, x1);
     return RowPixels(y);
   }
-  // Records that rows [top, bottom) are written in columns [left, right), for a writer that steps
-  // through them with one pointer.
-  void MarkWritten(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  // Records that rows [top, bottom) (within the surface) are written in columns [left, right), for a
+  // writer that steps through them with one pointer: row top.
+  [[nodiscard]] TPixel* WriteRows(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     Resolve();
     const TBlocks blocks = BlocksOf(left, right);
-    top = std::max(top, 0);
-    bottom = std::min(bottom, FHeight);
-    if (blocks == 0 || top >= bottom) return;
-    for (int32_t y = top; y < bottom; ++y) {
-      FChanged[size_t(y)] |= blocks;
-      FInk[size_t(y)] |= blocks;
+    if (blocks != 0 && top < bottom) {
+      for (int32_t y = top; y < bottom; ++y) {
+        FChanged[size_t(y)] |= blocks;
+        FInk[size_t(y)] |= blocks;
+      }
+      FAnyChanged = true;
+      NoteWriter(top, bottom, blocks);
     }
-    FAnyChanged = true;
-    NoteWriter(top, bottom, blocks);
+    return RowPixels(top);
   }
   [[nodiscard]] TPixel& At(int32_t x, int32_t y) {
     Resolve();
@@ -142,10 +142,7 @@ class TSurface {
     return RowPixels(y)[x];
   }
   [[nodiscard]] TPixel At(int32_t x, int32_t y) const { return Row(y)[x]; }
-  [[nodiscard]] TPixel* Data() {
-    MarkWritten(0, 0, FWidth, FHeight);
-    return FPixels.data();
-  }
+  [[nodiscard]] TPixel* Data() { return WriteRows(0, 0, FWidth, FHeight); }
   [[nodiscard]] const TPixel* Data() const {
     Resolve();
     return FPixels.data();
@@ -273,21 +270,32 @@ class TSurface {
       static_assert(sizeof(T) <= kStore && alignof(T) <= alignof(std::max_align_t));
       ::new (static_cast<void*>(FStore)) T(std::forward<F>(f));
     }
-    TReplay(TReplay&& other) noexcept : FOps(other.FOps) { FOps->Move(FStore, other.FStore); }
+    TReplay(TReplay&& other) noexcept : FOps(other.FOps) {
+      if (FOps->Move)
+        FOps->Move(FStore, other.FStore);
+      else
+        std::memcpy(FStore, other.FStore, kStore);
+    }
     TReplay& operator=(TReplay&&) = delete;
-    ~TReplay() { FOps->Destroy(FStore); }
+    ~TReplay() {
+      if (FOps->Destroy) FOps->Destroy(FStore);
+    }
     void operator()(TSurface& surface) const { FOps->Call(FStore, surface); }
 
    private:
+    // Move and Destroy are null for a callable of plain values (most are), which goes as bytes.
     struct TOps {
       void (*Call)(const void*, TSurface&);
       void (*Move)(void* to, void* from);
       void (*Destroy)(void*);
     };
     template <class T>
-    static constexpr TOps kOps{[](const void* f, TSurface& s) { (*static_cast<const T*>(f))(s); },
-                               [](void* to, void* from) { ::new (to) T(std::move(*static_cast<T*>(from))); },
-                               [](void* f) { static_cast<T*>(f)->~T(); }};
+    static constexpr TOps kOps{
+        [](const void* f, TSurface& s) { (*static_cast<const T*>(f))(s); },
+        std::is_trivially_copyable_v<T>
+            ? nullptr
+            : +[](void* to, void* from) { ::new (to) T(std::move(*static_cast<T*>(from))); },
+        std::is_trivially_destructible_v<T> ? nullptr : +[](void* f) { static_cast<T*>(f)->~T(); }};
     static constexpr size_t kStore = 64;
     const TOps* FOps;
     alignas(std::max_align_t) unsigned char FStore[kStore];
