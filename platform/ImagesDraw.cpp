@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/Images.h"
 #include "platform/RowRuns.h"
@@ -167,8 +168,26 @@ struct TAxis {
   }
 };
 
-// Reused index tables of the quarter-turn draws.
-thread_local std::vector<int32_t> GColumns, GRows;
+// Room for one draw's table of n entries: on the stack for a surface's width or height, else on
+// the heap. Per call, since a kept draw may run while the program ends, after the thread's own
+// objects are gone.
+template <class T>
+class TScratch {
+ public:
+  explicit TScratch(size_t n) {
+    if (n > FLocal.size()) FHeap.resize(n);
+    FData = n > FLocal.size() ? FHeap.data() : FLocal.data();
+  }
+  TScratch(const TScratch&) = delete;
+  TScratch& operator=(const TScratch&) = delete;
+  [[nodiscard]] T* Data() { return FData; }
+  T& operator[](size_t i) { return FData[i]; }
+
+ private:
+  std::array<T, 1024> FLocal;
+  std::vector<T> FHeap;
+  T* FData;
+};
 
 // Columns that take the same source pixel, for pictures stretched wider than they are.
 struct TColumnRun {
@@ -176,7 +195,6 @@ struct TColumnRun {
   int32_t Length;
   int32_t Offset;
 };
-thread_local std::vector<TColumnRun> GRuns;
 
 // A draw turned by `quarter` quarter turns clockwise: the picture of size (w, h), whose point
 // (ox, oy) lies on (x, y), sampled from `src` (a pattern of `picture`) at each covered pixel.
@@ -198,32 +216,33 @@ void DrawQuarter(TSurface& dest, const TSurface& picture, const TRect& src, int3
   const int32_t cx0 = std::max(x0, clip.Left), cx1 = std::min(x1, clip.Right);
   const int32_t cy0 = std::max(y0, clip.Top), cy1 = std::min(y1, clip.Bottom);
   if (cx0 >= cx1 || cy0 >= cy1) return;
-  const int32_t n = x1 - x0, k0 = cx0 - x0, k1 = cx1 - x0;
-  GColumns.resize(size_t(n));
-  GRows.resize(size_t(y1 - y0));
-  col.Map(x0, n, even ? 1 : pitch, GColumns.data());
-  row.Map(y0, y1 - y0, even ? pitch : 1, GRows.data());
+  // Source offsets from the first column and row shown, up to the last one in the clip.
+  const int32_t k0 = cx0 - x0, k1 = cx1 - x0;
+  TScratch<int32_t> columns{size_t(k1)}, rows{size_t(cy1 - y0)};
+  col.Map(x0, k1, even ? 1 : pitch, columns.Data());
+  row.Map(y0, cy1 - y0, even ? pitch : 1, rows.Data());
   const TPixel* base = picture.Row(src.Top) + src.Left;
-  const int32_t* cols = GColumns.data();
+  const int32_t* cols = columns.Data();
 
   // Stretched at least twice as wide: fill runs of equal columns instead of sampling each pixel.
-  GRuns.clear();
   if (col.Length >= 2 * int64_t(col.Source)) {
+    TScratch<TColumnRun> runs{size_t(k1 - k0)};
+    size_t count = 0;
     for (int32_t k = k0; k < k1;) {
       int32_t e = k + 1;
       while (e < k1 && cols[e] == cols[k]) ++e;
-      GRuns.push_back({k, e - k, cols[k]});
+      runs[count++] = {k, e - k, cols[k]};
       k = e;
     }
     for (int32_t py = cy0; py < cy1; ++py) {
-      const TPixel* s = base + GRows[size_t(py - y0)];
+      const TPixel* s = base + rows[size_t(py - y0)];
       TPixel* d = dest.WriteRow(py, cx0, cx1) + x0;
-      for (const TColumnRun& r : GRuns) op.Fill(d + r.Start, r.Length, s[r.Offset]);
+      for (size_t i = 0; i < count; ++i) op.Fill(d + runs[i].Start, runs[i].Length, s[runs[i].Offset]);
     }
     return;
   }
   for (int32_t py = cy0; py < cy1; ++py) {
-    const TPixel* s = base + GRows[size_t(py - y0)];
+    const TPixel* s = base + rows[size_t(py - y0)];
     TPixel* d = dest.WriteRow(py, cx0, cx1) + x0;
     for (int32_t k = k0; k < k1; ++k) op(d[k], s[cols[k]]);
   }

@@ -179,7 +179,10 @@ void TSurface::Fill(TColor color) {
   }
   if (FFilled && p == FFillPixel) {
     // Filled with this colour before: only what was written since needs it again.
-    if (!std::any_of(FInk.begin(), FInk.end(), [](TBlocks b) { return b != 0; })) return;
+    if (!std::any_of(FInk.begin(), FInk.end(), [](TBlocks b) { return b != 0; })) {
+      StartDrawings();
+      return;
+    }
     ForEachStretch([&](int32_t y) { return FInk[size_t(y)]; },
                    [&](size_t begin, size_t end) { FillPixels(FPixels.data() + begin, end - begin, p); });
     for (size_t y = 0; y < FInk.size(); ++y) FChanged[y] |= FInk[y];
@@ -252,7 +255,12 @@ bool TSurface::Keep(uint64_t key, const TRect& bounds, TReplay&& replay) {
   // Nothing of it lands on the surface.
   if (blocks == 0 || top >= bottom) return true;
   FDrawn.push_back(TDrawing::TPrint{key, top, bottom, blocks});
-  FReplays.push_back(std::move(replay));
+  try {
+    FReplays.push_back(std::move(replay));
+  } catch (...) {
+    FDrawn.pop_back();
+    throw;
+  }
   FSettled = false;
   return true;
 }
@@ -264,13 +272,20 @@ void TSurface::ResolveKept() {
   if (FAllDiffer) FDirty.assign(size_t(FHeight), ~TBlocks(0));
   const auto stale = [&](int32_t y) { return FDirty[size_t(y)]; };
   FReplaying = true;
-  // Drawing as usual again afterwards, also when a call fails.
+  // Drawing as usual again afterwards, also when a call fails. Then the calls after it never ran
+  // where their blocks were cleared: the frame counts as differing everywhere, so that neither
+  // the presenter nor the next frame takes those blocks for what was drawn.
   struct TDone {
     TSurface& S;
+    bool Finished = false;
     ~TDone() {
       S.FClip = S.ClientRect();
       S.FReplaying = false;
       S.FReplays.clear();
+      if (Finished) return;
+      S.FOverflow = true;
+      S.FDrawn.clear();
+      S.FSettled = false;
     }
   } done{*this};
   // What differs goes back to the fill colour, where it holds anything else.
@@ -297,6 +312,7 @@ void TSurface::ResolveKept() {
       y = end;
     }
   }
+  done.Finished = true;
 }
 
 void TSurface::DropKept() {

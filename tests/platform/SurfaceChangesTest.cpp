@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -444,6 +445,51 @@ TEST(RetainedSurface, APictureOrTextGoneBeforeThePresentIsDrawnAsItWas) {
       for (int32_t i = 0; i < 600; ++i) canvas.TextOut(W + 1, 0, std::to_string(i));  // off the surface
   };
   ExpectRetainedDrawsAsAtOnce(W, 6, scene);
+}
+
+TEST(RetainedSurface, AKeptCallThatFailsLeavesTheFramesAfterItRight) {
+  // A kept call fails when it is carried out, after its blocks were cleared: the frames after that
+  // one are drawn and shown as if it had never been kept.
+  const TPictures pictures;
+  const TScreenFormat format = MakeScreenFormat(4, Xrgb);
+  TSurface retained(W, H), plain(W, H);
+  retained.SetRetained(true);
+  TScaler tracked;
+  std::vector<uint32_t> screen(size_t(SW) * SH);
+  tracked.SetScreen(SW, SH, format, W, H);
+  bool fail = false;
+  const auto frame = [&](TSurface& s, int32_t n) {
+    s.Fill(RGB(0, 0, 0));
+    pictures.Opaque.StretchDraw(s, Rect(0, 0, W, 20), 0);
+    pictures.Keyed.Draw(s, n * 9, 5, 0);  // moves over the plate, so the call below runs again
+    const TRect box = Rect(4, 2, 60, 12);
+    s.Perform(DrawingKey(TDrawingKind::FillRect, 7), box, [&, box](TSurface& d) {
+      if (fail && &d == &retained) throw std::runtime_error("no memory");
+      const TRect c = IntersectRect(box, d.Clip());
+      for (int32_t y = c.Top; y < c.Bottom; ++y)
+        FillPixels(d.WriteRow(y, c.Left, c.Right) + c.Left, size_t(c.Width()), 0x1234);
+    });
+  };
+  for (int32_t n = 0; n < 5; ++n) {
+    fail = n == 2;
+    frame(retained, n);
+    frame(plain, n);
+    if (fail) {
+      EXPECT_THROW((void)tracked.Update(retained, reinterpret_cast<uint8_t*>(screen.data()), SW * 4),
+                   std::runtime_error);
+      fail = false;
+    } else {
+      (void)tracked.Update(retained, reinterpret_cast<uint8_t*>(screen.data()), SW * 4);
+    }
+    if (n > 2) {
+      for (int32_t y = 0; y < H; ++y)
+        ASSERT_EQ(0, std::memcmp(std::as_const(retained).Row(y), std::as_const(plain).Row(y), W * 2))
+            << "row " << y << " in frame " << n;
+      EXPECT_EQ(screen, ShownWhole(plain, SW, format)) << "screen in frame " << n;
+    }
+    retained.ForgetChanges();
+    plain.ForgetChanges();
+  }
 }
 
 TEST(RetainedSurface, AFillOfAnotherColourOrTooManyDrawsDrawAll) {
