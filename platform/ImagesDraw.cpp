@@ -353,22 +353,12 @@ void DrawAnyAngle(TSurface& dest, const TSurface& picture, const TRect& src, int
     DrawTurned(dest, picture, src, x, y, w, h, ox, oy, angle, op);
 }
 
-// Where a pattern drawn at (x, y) lands within `clip`; empty (Left == Right) where nowhere.
-TRect PatternPlace(const TRect& clip, int32_t x, int32_t y, const TRect& src) {
-  const int64_t x0 = std::max<int64_t>(x, clip.Left),
-                x1 = std::min<int64_t>(int64_t(x) + src.Width(), clip.Right);
-  const int64_t y0 = std::max<int64_t>(y, clip.Top),
-                y1 = std::min<int64_t>(int64_t(y) + src.Height(), clip.Bottom);
-  if (x0 >= x1 || y0 >= y1) return TRect{};
-  return Rect(int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1));
-}
-
 }  // namespace
 
 void TPictureCollectionItem::Draw(TSurface& dest, int32_t x, int32_t y, int32_t pattern) const {
   const TRect src = PatternRect(pattern);
   if (src.Width() <= 0 || src.Height() <= 0) return;
-  const TRect bounds = PatternPlace(dest.ClientRect(), x, y, src);
+  const TRect bounds = ClipBox(dest.ClientRect(), x, y, src.Width(), src.Height());
   if (bounds.Left >= bounds.Right) return;
   dest.Perform(DrawingKey(TDrawingKind::Draw, FSerial, pattern, x, y), bounds,
                [this, x, y, pattern](TSurface& d) { DrawPattern(d, x, y, pattern); });
@@ -376,7 +366,7 @@ void TPictureCollectionItem::Draw(TSurface& dest, int32_t x, int32_t y, int32_t 
 
 void TPictureCollectionItem::DrawPattern(TSurface& dest, int32_t x, int32_t y, int32_t pattern) const {
   const TRect src = PatternRect(pattern);
-  const TRect place = PatternPlace(dest.Clip(), x, y, src);
+  const TRect place = ClipBox(dest.Clip(), x, y, src.Width(), src.Height());
   const int64_t x0 = place.Left, x1 = place.Right, y0 = place.Top, y1 = place.Bottom;
   if (x0 >= x1) return;
   // Visible source columns [cl, cr) of the pattern.

@@ -207,10 +207,7 @@ void TSurface::StartDrawings() {
 }
 
 void TSurface::FillRect(TRect r, TColor color) {
-  r.Left = std::max(r.Left, 0);
-  r.Top = std::max(r.Top, 0);
-  r.Right = std::min(r.Right, FWidth);
-  r.Bottom = std::min(r.Bottom, FHeight);
+  r = IntersectRect(r, ClientRect());
   if (r.Left >= r.Right || r.Top >= r.Bottom) return;
   const TPixel p = ColorToPixel(color);
   Perform(DrawingKey(TDrawingKind::FillRect, r.Left, r.Top, r.Right, r.Bottom, p), r, [r, p](TSurface& s) {
@@ -324,9 +321,7 @@ TSurface::TKeeping::TKeeping(const TKeeping& other) {
   if (other.Active) other.Owner->ResolveKept();
 }
 
-TSurface::TKeeping::TKeeping(TKeeping&& other) noexcept {
-  if (other.Active) other.Owner->ResolveKept();
-}
+TSurface::TKeeping::TKeeping(TKeeping&& other) noexcept : TKeeping(std::as_const(other)) {}
 
 TSurface::TKeeping& TSurface::TKeeping::operator=(const TKeeping& other) {
   if (other.Active) other.Owner->ResolveKept();
@@ -335,9 +330,7 @@ TSurface::TKeeping& TSurface::TKeeping::operator=(const TKeeping& other) {
 }
 
 TSurface::TKeeping& TSurface::TKeeping::operator=(TKeeping&& other) noexcept {
-  if (other.Active) other.Owner->ResolveKept();
-  if (Active) Owner->DropKept();
-  return *this;
+  return *this = std::as_const(other);
 }
 
 TSurface::TKeeping::~TKeeping() { Unlink(); }

@@ -199,15 +199,6 @@ std::function<void(const TTextRecord&)>& Observer() {
   return observer;
 }
 
-// The part of a w by h box at (x, y) that lies within `clip`.
-TRect ClipBox(const TRect& clip, int32_t x, int32_t y, int32_t w, int32_t h) {
-  const int64_t l = std::max<int64_t>(x, clip.Left), t = std::max<int64_t>(y, clip.Top);
-  const int64_t r = std::min<int64_t>(int64_t(x) + w, clip.Right);
-  const int64_t b = std::min<int64_t>(int64_t(y) + h, clip.Bottom);
-  if (l >= r || t >= b) return TRect{};
-  return Rect(int32_t(l), int32_t(t), int32_t(r), int32_t(b));
-}
-
 // Mixes n pixels towards the colour (r, g, b) by their coverage in 32 steps, each channel as
 // d + (c - d) * a / 32 rounded down: 16-bit lanes, so that the loop runs eight pixels a step.
 void BlendSpan(TPixel* __restrict dst, const uint8_t* __restrict alpha, int32_t n, int16_t r, int16_t g,

@@ -40,6 +40,15 @@ struct TRect {
                std::min(a.Bottom, b.Bottom)};
 }
 
+// The part of a w by h box at (x, y) that lies within `clip`; empty where none does. Worked out
+// wide, so that no far position or size overflows.
+[[nodiscard]] inline TRect ClipBox(const TRect& clip, int32_t x, int32_t y, int64_t w, int64_t h) {
+  const int64_t l = std::max<int64_t>(x, clip.Left), t = std::max<int64_t>(y, clip.Top);
+  const int64_t r = std::min<int64_t>(x + w, clip.Right), b = std::min<int64_t>(y + h, clip.Bottom);
+  if (l >= r || t >= b) return TRect{};
+  return TRect{int32_t(l), int32_t(t), int32_t(r), int32_t(b)};
+}
+
 // Point-in-rectangle test: left and top edges inside, right and bottom outside.
 [[nodiscard]] inline bool PtInRect(const TRect& r, TPoint p) {
   return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
