@@ -24,6 +24,12 @@ int main() {
   SetProgramFolder(folder);
   PrepareSdlEnvironment();
   UseGlyphModule(folder);
+  // What the form loads first is read while the display connects and the form is made; SDL's
+  // events start before that, as their start may fork.
+  StartSdlEvents();
+  PreloadWaves(SoundArchiveName);
+  PreloadWaves(MusicArchiveName);
+  PreloadPictures(MenuPicturesName);
   try {
     SetBackend(CreateSdlBackend("Vorkhan Sarveth"));
   } catch (const std::exception& e) {
@@ -31,11 +37,6 @@ int main() {
     std::fprintf(stderr, "Vorkhan Sarveth: %s\n", e.what());
     return 1;
   }
-  // What the form loads first is read while the form is made, and only once SDL has started: its
-  // start forks, and the readers' threads and page faults slowed it by more than they saved.
-  PreloadWaves(SoundArchiveName);
-  PreloadWaves(MusicArchiveName);
-  PreloadPictures(MenuPicturesName);
   Application().Title = "Vorkhan Sarveth";
   Form1 = std::make_unique<TForm1>();
   Form1->Create();

@@ -19,8 +19,6 @@ uint32_t U32(const uint8_t* p) {
   throw EArchiveError("Picture \"" + what + "\": " + why);
 }
 
-constexpr TPixel Rgb565(uint8_t r, uint8_t g, uint8_t b) { return ColorToPixel(RGB(r, g, b)); }
-
 }  // namespace
 
 TSurface DecodeBmp(const uint8_t* data, size_t size, const std::string& what) {

@@ -14,7 +14,9 @@
 
 namespace {
 constexpr const char* PicturesKind = "pictures";
-}
+// A picture stored in fewer bytes decodes in less time than a thread takes to start.
+constexpr size_t kWorthAThread = size_t(64) << 10;
+}  // namespace
 
 TPictureCollectionItem::TPictureCollectionItem(std::string name, TSurface picture, int32_t patternWidth,
                                                int32_t patternHeight, bool transparent,
@@ -71,10 +73,13 @@ TPictureItems DecodePictureArchive(std::span<const uint8_t> bytes, const std::st
     }
   };
   // The pictures are independent of each other and decoding them is most of a list's loading
-  // time, so every core takes a share.
+  // time, so every core takes a share: as many as there are large pictures, as the small ones
+  // cost less to decode than a thread to start.
   std::vector<std::thread> helpers;
   const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  for (size_t n = 1; n < std::min(cores, views.size()); ++n) {
+  const auto large = size_t(std::count_if(
+      views.begin(), views.end(), [](const archive::TPictureView& v) { return v.Size >= kWorthAThread; }));
+  for (size_t n = 1; n < std::min(cores, large); ++n) {
     try {
       helpers.emplace_back(decode);
     } catch (const std::system_error&) {

@@ -43,7 +43,23 @@ void Progress(j_common_ptr cinfo) {
   }
 }
 
-TPixel Rgb565(uint8_t r, uint8_t g, uint8_t b) { return ColorToPixel(RGB(r, g, b)); }
+// Colour rows come with a fourth, unused byte a pixel where the library can: the same red, green and
+// blue, laid out so that the conversion below takes many pixels at a time, which made it a quarter
+// of a picture's decoding in three bytes a pixel.
+#ifdef JCS_EXTENSIONS
+constexpr J_COLOR_SPACE kColourOutput = JCS_EXT_RGBX;
+constexpr int kColourBytes = 4;
+#else
+constexpr J_COLOR_SPACE kColourOutput = JCS_RGB;
+constexpr int kColourBytes = 3;
+#endif
+
+void ColourRow(const uint8_t* src, TPixel* __restrict dst, int32_t w) {
+  for (int32_t x = 0; x < w; ++x) {
+    const uint8_t* p = src + size_t(x) * kColourBytes;
+    dst[x] = Rgb565(p[0], p[1], p[2]);
+  }
+}
 
 // Runs the decoder; returns an empty string on success, else the fault. Only plain data lives in
 // this frame between setjmp and the library calls, so the jump back skips no destructor.
@@ -74,11 +90,12 @@ std::string Decode(const uint8_t* data, size_t size, TSurface& out, std::vector<
     return err.Message;
   }
   const bool gray = cinfo.jpeg_color_space == JCS_GRAYSCALE;
-  cinfo.out_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
+  cinfo.out_color_space = gray ? JCS_GRAYSCALE : kColourOutput;
   jpeg_start_decompress(&cinfo);
   const int32_t w = int32_t(cinfo.output_width), h = int32_t(cinfo.output_height);
   const int channels = cinfo.output_components;
-  if (w != int32_t(cinfo.image_width) || h != int32_t(cinfo.image_height) || channels != (gray ? 1 : 3)) {
+  if (w != int32_t(cinfo.image_width) || h != int32_t(cinfo.image_height) ||
+      channels != (gray ? 1 : kColourBytes)) {
     jpeg_destroy_decompress(&cinfo);
     return "unexpected JPEG output format";
   }
@@ -96,7 +113,7 @@ std::string Decode(const uint8_t* data, size_t size, TSurface& out, std::vector<
     if (gray) {
       for (int32_t x = 0; x < w; ++x) dst[x] = Rgb565(src[x], src[x], src[x]);
     } else {
-      for (int32_t x = 0; x < w; ++x, src += 3) dst[x] = Rgb565(src[0], src[1], src[2]);
+      ColourRow(src, dst, w);
     }
   }
   jpeg_finish_decompress(&cinfo);

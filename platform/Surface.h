@@ -17,9 +17,14 @@
 // One RGB565 pixel.
 using TPixel = uint16_t;
 
-// Converts a 0x00BBGGRR colour to RGB565 (each channel cut to its top bits).
+// The RGB565 pixel of 8-bit channels, each cut to its top bits.
+[[nodiscard]] constexpr TPixel Rgb565(uint8_t r, uint8_t g, uint8_t b) {
+  return TPixel(((r & 0xF8) << 8) | ((g & 0xFC) << 3) | (b >> 3));
+}
+
+// Converts a 0x00BBGGRR colour to RGB565.
 [[nodiscard]] constexpr TPixel ColorToPixel(TColor c) {
-  return TPixel(((GetRValue(c) >> 3) << 11) | ((GetGValue(c) >> 2) << 5) | (GetBValue(c) >> 3));
+  return Rgb565(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
 // Converts an RGB565 pixel back to 0x00BBGGRR, replicating the top bits into the low ones.

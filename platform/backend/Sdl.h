@@ -14,5 +14,12 @@
 // backend get the environment as it was.
 void PrepareSdlEnvironment();
 
+// Starts SDL's events, ahead of the display. Where the session names no message bus, SDL forks a
+// program to look for one as its events start: done before the program's own threads are busy, the
+// fork copies none of their memory and waits for none of their page faults, and the display's
+// connection can then go on while they read. Nothing when the events cannot start: the backend's
+// start reports that.
+void StartSdlEvents();
+
 // Creates the SDL backend; raises EDirectDrawError with SDL's text when video cannot start.
 [[nodiscard]] std::unique_ptr<TBackend> CreateSdlBackend(const std::string& windowTitle);

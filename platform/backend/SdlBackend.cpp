@@ -67,6 +67,8 @@ bool TSdlBackend::StartProgram(const std::string& path) {
   return posix_spawn(&pid, path.c_str(), nullptr, &attr, argv, env.data()) == 0;
 }
 
+void StartSdlEvents() { (void)SDL_InitSubSystem(SDL_INIT_EVENTS); }
+
 void PrepareSdlEnvironment() {
   if (std::getenv(kComposeVariable) != nullptr) return;
   gComposeSet = setenv(kComposeVariable, "/dev/null", 0) == 0;
