@@ -127,6 +127,26 @@ TEST(DecodeJpeg, DecodesColourAndGray) {
   EXPECT_TRUE(close(s.At(3, 3), ColorToPixel(RGB(128, 128, 128))));
 }
 
+TEST(DecodeJpeg, EveryPixelIsTheLibrarysColourCutTo565) {
+  // Colours that change from pixel to pixel, in widths around the converter's groups of pixels.
+  for (int w : {1, 7, 17, 33, 810}) {
+    auto picture = fixtures::Flat(w, 9, 0);
+    for (int y = 0; y < 9; ++y)
+      for (int x = 0; x < w; ++x)
+        picture[size_t(y)][size_t(x)] =
+            RGB(uint8_t(x * 37 + y * 11), uint8_t(x * x + 90 * y), uint8_t(255 - x * 13 - y * 29));
+    const auto bytes = fixtures::EncodeJpeg(picture, false, 90);
+    const auto expected = fixtures::DecodeJpegRgb(bytes);
+    const TSurface s = DecodeJpeg(bytes.data(), bytes.size(), "pic");
+    SCOPED_TRACE("width " + std::to_string(w));
+    ASSERT_EQ(s.Width(), w);
+    ASSERT_EQ(s.Height(), 9);
+    for (int32_t y = 0; y < 9; ++y)
+      for (int32_t x = 0; x < w; ++x)
+        ASSERT_EQ(s.At(x, y), ColorToPixel(expected[size_t(y)][size_t(x)])) << x << "," << y;
+  }
+}
+
 TEST(DecodeJpeg, MalformedFilesRaiseAndNeverEndTheProcess) {
   const auto good = fixtures::EncodeJpeg(fixtures::Flat(16, 16, RGB(9, 99, 199)), false);
   // The frame header (SOF0): marker, length, precision, height, width.

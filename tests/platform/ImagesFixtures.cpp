@@ -71,4 +71,27 @@ std::vector<uint8_t> EncodeJpeg(const std::vector<std::vector<TColor>>& rows, bo
   return bytes;
 }
 
+std::vector<std::vector<TColor>> DecodeJpegRgb(const std::vector<uint8_t>& bytes) {
+  jpeg_decompress_struct cinfo{};
+  jpeg_error_mgr err{};
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&cinfo, TRUE);
+  cinfo.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&cinfo);
+  std::vector<std::vector<TColor>> rows;
+  std::vector<uint8_t> line(size_t(cinfo.output_width) * 3);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW p = line.data();
+    jpeg_read_scanlines(&cinfo, &p, 1);
+    auto& row = rows.emplace_back();
+    for (size_t x = 0; x < cinfo.output_width; ++x)
+      row.push_back(RGB(line[3 * x], line[3 * x + 1], line[3 * x + 2]));
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return rows;
+}
+
 }  // namespace fixtures

@@ -28,5 +28,7 @@ using synthetic::Flat;
 // A baseline JPEG file (RGB, or grayscale from the red channel).
 [[nodiscard]] std::vector<uint8_t> EncodeJpeg(const std::vector<std::vector<TColor>>& rows, bool gray,
                                               int quality = 95);
+// The colours that libjpeg decodes from a JPEG file, in its plain RGB output.
+[[nodiscard]] std::vector<std::vector<TColor>> DecodeJpegRgb(const std::vector<uint8_t>& bytes);
 
 }  // namespace fixtures
