@@ -212,9 +212,8 @@ void DrawQuarter(TSurface& dest, const TSurface& picture, const TRect& src, int3
   if (!col.Range(dest.Width(), x0, x1) || !row.Range(dest.Height(), y0, y1)) return;
   // Mapped over all the surface shows of it and then cut to the clip, so that a draw cut in parts
   // samples each pixel as the whole one does.
-  const TRect& clip = dest.Clip();
-  const int32_t cx0 = std::max(x0, clip.Left), cx1 = std::min(x1, clip.Right);
-  const int32_t cy0 = std::max(y0, clip.Top), cy1 = std::min(y1, clip.Bottom);
+  const TRect shown = IntersectRect(Rect(x0, y0, x1, y1), dest.Clip());
+  const int32_t cx0 = shown.Left, cx1 = shown.Right, cy0 = shown.Top, cy1 = shown.Bottom;
   if (cx0 >= cx1 || cy0 >= cy1) return;
   // Source offsets from the first column and row shown, up to the last one in the clip.
   const int32_t k0 = cx0 - x0, k1 = cx1 - x0;

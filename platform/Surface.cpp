@@ -212,8 +212,9 @@ void TSurface::FillRect(TRect r, TColor color) {
   const TPixel p = ColorToPixel(color);
   Perform(DrawingKey(TDrawingKind::FillRect, r.Left, r.Top, r.Right, r.Bottom, p), r, [r, p](TSurface& s) {
     const TRect c = IntersectRect(r, s.Clip());
+    if (c.Left >= c.Right) return;
     for (int32_t y = c.Top; y < c.Bottom; ++y)
-      FillPixels(s.WriteRow(y, c.Left, c.Right) + c.Left, size_t(std::max(0, c.Right - c.Left)), p);
+      FillPixels(s.WriteRow(y, c.Left, c.Right) + c.Left, size_t(c.Right - c.Left), p);
   });
 }
 

@@ -132,8 +132,7 @@ void TSdlShmImage::Put(const std::vector<TRect>& rects) {
   clip.clear();
   TRect bounds;
   for (const TRect& r : rects) {
-    const TRect c{std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, FWidth),
-                  std::min(r.Bottom, FHeight)};
+    const TRect c = IntersectRect(r, Rect(0, 0, FWidth, FHeight));
     if (c.Left >= c.Right || c.Top >= c.Bottom) continue;
     bounds = clip.empty() ? c : UnionRect(bounds, c);
     clip.push_back(XRectangle{short(c.Left), short(c.Top), static_cast<unsigned short>(c.Width()),
