@@ -137,20 +137,21 @@ struct TAxis {
     return ClipRange(std::floor(b + Offset - double(Length)) + 1, std::floor(b + Offset) + 1, limit, p0, p1);
   }
 
-  // Source index times scale for each of the n pixels from p0 on.
-  void Map(int32_t p0, int32_t n, int32_t scale, int32_t* out) const {
+  // Source index times scale for the pixels p0 + k, k in [from, to), into out[k - from]: as if
+  // mapped from p0 on, so that a draw cut to a clip samples each pixel as the whole one does.
+  void Map(int32_t p0, int32_t from, int32_t to, int32_t scale, int32_t* out) const {
     const double t0 = Sign * (double(p0) + 0.5 - double(Base)) + Offset;
     const double t2 = 2 * t0;
     const int32_t last = Source - 1;
     if (t2 == std::floor(t2) && std::fabs(t2) * double(Source) < 0x1p62) {
       // Exact: index = floor(T * Source / (2 * Length)) with T = 2t stepping by 2 * Sign.
       const int64_t den = 2 * Length, step = 2 * int64_t(Source);
-      const int64_t num = int64_t(t2) * Source;
-      int64_t q = num / den, r = num % den;
+      const __int128 num = (__int128(int64_t(t2)) + __int128(2 * Sign) * from) * Source;
+      int64_t q = int64_t(num / den), r = int64_t(num % den);
       if (r < 0) r += den, --q;
       const int64_t qs = step / den, rs = step % den;
-      for (int32_t k = 0; k < n; ++k) {
-        out[k] = int32_t(std::clamp<int64_t>(q, 0, last)) * scale;
+      for (int32_t k = from; k < to; ++k) {
+        out[k - from] = int32_t(std::clamp<int64_t>(q, 0, last)) * scale;
         if (Sign > 0) {
           q += qs, r += rs;
           if (r >= den) r -= den, ++q;
@@ -161,9 +162,9 @@ struct TAxis {
       }
       return;
     }
-    for (int32_t k = 0; k < n; ++k) {
+    for (int32_t k = from; k < to; ++k) {
       const double idx = std::floor((t0 + Sign * double(k)) * double(Source) / double(Length));
-      out[k] = int32_t(std::clamp(idx, 0.0, double(last))) * scale;
+      out[k - from] = int32_t(std::clamp(idx, 0.0, double(last))) * scale;
     }
   }
 };
@@ -215,11 +216,11 @@ void DrawQuarter(TSurface& dest, const TSurface& picture, const TRect& src, int3
   const TRect shown = IntersectRect(Rect(x0, y0, x1, y1), dest.Clip());
   const int32_t cx0 = shown.Left, cx1 = shown.Right, cy0 = shown.Top, cy1 = shown.Bottom;
   if (cx0 >= cx1 || cy0 >= cy1) return;
-  // Source offsets from the first column and row shown, up to the last one in the clip.
+  // Source offsets of the columns and rows in the clip, counted from the first ones shown.
   const int32_t k0 = cx0 - x0, k1 = cx1 - x0;
-  TScratch<int32_t> columns{size_t(k1)}, rows{size_t(cy1 - y0)};
-  col.Map(x0, k1, even ? 1 : pitch, columns.Data());
-  row.Map(y0, cy1 - y0, even ? pitch : 1, rows.Data());
+  TScratch<int32_t> columns{size_t(k1 - k0)}, rows{size_t(cy1 - cy0)};
+  col.Map(x0, k0, k1, even ? 1 : pitch, columns.Data());
+  row.Map(y0, cy0 - y0, cy1 - y0, even ? pitch : 1, rows.Data());
   const TPixel* base = picture.Row(src.Top) + src.Left;
   const int32_t* cols = columns.Data();
 
@@ -229,21 +230,21 @@ void DrawQuarter(TSurface& dest, const TSurface& picture, const TRect& src, int3
     size_t count = 0;
     for (int32_t k = k0; k < k1;) {
       int32_t e = k + 1;
-      while (e < k1 && cols[e] == cols[k]) ++e;
-      runs[count++] = {k, e - k, cols[k]};
+      while (e < k1 && cols[e - k0] == cols[k - k0]) ++e;
+      runs[count++] = {k, e - k, cols[k - k0]};
       k = e;
     }
     for (int32_t py = cy0; py < cy1; ++py) {
-      const TPixel* s = base + rows[size_t(py - y0)];
+      const TPixel* s = base + rows[size_t(py - cy0)];
       TPixel* d = dest.WriteRow(py, cx0, cx1) + x0;
       for (size_t i = 0; i < count; ++i) op.Fill(d + runs[i].Start, runs[i].Length, s[runs[i].Offset]);
     }
     return;
   }
   for (int32_t py = cy0; py < cy1; ++py) {
-    const TPixel* s = base + rows[size_t(py - y0)];
+    const TPixel* s = base + rows[size_t(py - cy0)];
     TPixel* d = dest.WriteRow(py, cx0, cx1) + x0;
-    for (int32_t k = k0; k < k1; ++k) op(d[k], s[cols[k]]);
+    for (int32_t k = k0; k < k1; ++k) op(d[k], s[cols[k - k0]]);
   }
 }
 

@@ -4,9 +4,6 @@
 #include <atomic>
 
 namespace {
-// Drawings kept since a fill at most; a surface drawn on for longer stops keeping them.
-constexpr size_t kMaxDrawn = 8192;
-
 // Record numbers are unique across all surfaces, so that a presenter never takes one surface's
 // record for another's. 0 is never given.
 uint64_t NextRecord() {
@@ -222,7 +219,7 @@ void TSurface::CopyChanged(const TSurface& from, uint64_t shown) {
   from.Resolve();
   Resolve();
   if (!from.FAnyChanged) return;
-  const auto differing = [&](int32_t y) { return from.Differing(y, shown); };
+  const TDifferingRows differing = from.DifferingRows(shown);
   from.ForEachStretch(differing, [&](size_t begin, size_t end) {
     std::copy(from.FPixels.begin() + ptrdiff_t(begin), from.FPixels.begin() + ptrdiff_t(end),
               FPixels.begin() + ptrdiff_t(begin));
@@ -240,27 +237,6 @@ void TSurface::SetRetained(bool retained) {
   }
   Resolve();
   FKeep.Unlink();
-}
-
-bool TSurface::Keep(uint64_t key, const TRect& bounds, TReplay&& replay) {
-  if (FDrawn.size() >= kMaxDrawn) {
-    // Too many to match: drawn now, so that all they wrote differs.
-    ResolveKept();
-    return false;
-  }
-  const TBlocks blocks = BlocksOf(bounds.Left, bounds.Right);
-  const int32_t top = std::max(bounds.Top, 0), bottom = std::min(bounds.Bottom, FHeight);
-  // Nothing of it lands on the surface.
-  if (blocks == 0 || top >= bottom) return true;
-  FDrawn.push_back(TDrawing::TPrint{key, top, bottom, blocks});
-  try {
-    FReplays.push_back(std::move(replay));
-  } catch (...) {
-    FDrawn.pop_back();
-    throw;
-  }
-  FSettled = false;
-  return true;
 }
 
 void TSurface::ResolveKept() {
@@ -300,9 +276,15 @@ void TSurface::ResolveKept() {
   for (size_t i = 0; i < FDrawn.size(); ++i) {
     const TDrawing::TPrint& p = FDrawn[i];
     for (int32_t y = p.Top; y < p.Bottom;) {
-      const TBlocks blocks = stale(y) & p.Blocks;
+      const TBlocks here = stale(y), blocks = here & p.Blocks;
+      // A band ends at the first row that differs from this one in the call's blocks; rows go four
+      // at a time while none does, as bands run long.
       int32_t end = y + 1;
-      while (end < p.Bottom && (stale(end) & p.Blocks) == blocks) ++end;
+      while (end + 4 <= p.Bottom && (((stale(end) ^ here) | (stale(end + 1) ^ here) |
+                                      (stale(end + 2) ^ here) | (stale(end + 3) ^ here)) &
+                                     p.Blocks) == 0)
+        end += 4;
+      while (end < p.Bottom && ((stale(end) ^ here) & p.Blocks) == 0) ++end;
       ForEachRun(blocks, [&](int32_t x0, int32_t x1) {
         FClip = Rect(x0, y, x1, end);
         FReplays[i](*this);

@@ -166,11 +166,26 @@ class TSurface {
   // surface while its record was `shown` (and Continues(shown) holds). For one that showed it at
   // PreviousRecord(), all of Changed but the blocks whose drawings since the last fill are the same
   // as they were then; for one that showed it since, all of Changed.
-  [[nodiscard]] TBlocks Differing(int32_t y, uint64_t shown) const {
+  [[nodiscard]] TBlocks Differing(int32_t y, uint64_t shown) const { return DifferingRows(shown)(y); }
+  // Differing(y, shown) for any row y, with the checks for `shown` made once: for presenters, which
+  // ask it row by row. It holds until the surface is next written.
+  class TDifferingRows {
+   public:
+    [[nodiscard]] TBlocks operator()(int32_t y) const {
+      return FDirty ? FChanged[size_t(y)] & FDirty[size_t(y)] : FChanged[size_t(y)];
+    }
+
+   private:
+    friend class TSurface;
+    TDifferingRows(const TBlocks* changed, const TBlocks* dirty) : FChanged(changed), FDirty(dirty) {}
+    const TBlocks* FChanged;
+    const TBlocks* FDirty;  // null where all of Changed differs
+  };
+  [[nodiscard]] TDifferingRows DifferingRows(uint64_t shown) const {
     Resolve();
-    if (shown != FPreviousRecord) return FChanged[size_t(y)];
+    if (shown != FPreviousRecord) return {FChanged.data(), nullptr};
     if (!FSettled) Settle();
-    return FAllDiffer ? FChanged[size_t(y)] : FChanged[size_t(y)] & FDirty[size_t(y)];
+    return {FChanged.data(), FAllDiffer ? nullptr : FDirty.data()};
   }
 
   // While one lives, the surface's writes belong to one drawing, whose pixels depend only on `key`
@@ -222,7 +237,7 @@ class TSurface {
   // leaves as a pointer must call ResolveKeptDrawings before it goes.
   template <class F>
   void Perform(uint64_t key, const TRect& bounds, F&& draw) {
-    if (FKeep.Active && Keep(key, bounds, TReplay(draw))) return;
+    if (FKeep.Active && Keep(key, bounds, std::forward<F>(draw))) return;
     const TDrawing drawing(*this, key);
     draw(*this);
   }
@@ -320,8 +335,31 @@ class TSurface {
     ~TKeeping();
     void Unlink();
   };
-  // Keeps a draw call for later; false when the surface must draw now instead.
-  bool Keep(uint64_t key, const TRect& bounds, TReplay&& replay);
+  // Drawings kept since a fill at most; a surface drawn on for longer stops keeping them.
+  static constexpr size_t kMaxDrawn = 8192;
+  // Keeps a draw call for later; false when the surface must draw now instead. In place and inline:
+  // it runs for every one of the hundreds of draws of a frame.
+  template <class F>
+  bool Keep(uint64_t key, const TRect& bounds, F&& draw) {
+    if (FDrawn.size() >= kMaxDrawn) {
+      // Too many to match: drawn now, so that all they wrote differs.
+      ResolveKept();
+      return false;
+    }
+    const TBlocks blocks = BlocksOf(bounds.Left, bounds.Right);
+    const int32_t top = std::max(bounds.Top, 0), bottom = std::min(bounds.Bottom, FHeight);
+    // Nothing of it lands on the surface.
+    if (blocks == 0 || top >= bottom) return true;
+    FDrawn.push_back(TDrawing::TPrint{key, top, bottom, blocks});
+    try {
+      FReplays.emplace_back(std::forward<F>(draw));
+    } catch (...) {
+      FDrawn.pop_back();
+      throw;
+    }
+    FSettled = false;
+    return true;
+  }
   // Carries out the kept draw calls where needed; nothing while none are kept.
   void Resolve() const {
     if (FKeep.Active) const_cast<TSurface*>(this)->ResolveKept();

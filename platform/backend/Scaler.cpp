@@ -185,8 +185,9 @@ const std::vector<TRect>& TScaler::Update(const TSurface& back, uint8_t* pixels,
 
   FGatherer.Clear();
 
+  const TSurface::TDifferingRows differingRows = back.DifferingRows(shownRecord);
   for (int32_t y = 0; y < h; ++y) {
-    const TBlocks differing = recorded ? back.Differing(y, shownRecord) : 0;
+    const TBlocks differing = recorded ? differingRows(y) : 0;
     if (recorded && differing == 0) continue;
     const TPixel* src = back.Row(y);
     TPixel* shown = FShown.WriteRow(y, 0, w);
