@@ -123,6 +123,13 @@ class TPlayerPhotonTorpedo : public TImageSprite {
   float Speed = 120;   // pixels per second
   float Angle = 0;     // degrees: 0 left, 90 up, 180 right, 270 down
   int32_t Damage = 0;  // dealt on a hit
+
+ private:
+  // The direction's cosine and sine, worked out again only when Angle is not the one they are for:
+  // the long double functions cost more than all the rest of a flight step.
+  bool FTurnKnown = false;
+  float FTurnAngle = 0;
+  long double FCos = 1, FSin = 0;
 };
 
 // One star of the star field.

@@ -36,10 +36,17 @@ using TPixel = uint16_t;
 // Sets n pixels to p. Long runs of black and the other colours whose two bytes are equal go through
 // memset, which the C library makes faster than any loop of ours; for short ones the call costs more.
 inline void FillPixels(TPixel* d, size_t n, TPixel p) {
-  if (n >= 64 && (p >> 8) == (p & 0xFF))
+  if (n >= 64 && (p >> 8) == (p & 0xFF)) {
     std::memset(d, p & 0xFF, n * sizeof(TPixel));
-  else
+  } else if (n >= 16) {
+    // Sixteen pixels a move, the last overlapping the end: most runs are a block or a few.
+    TPixel sixteen[16];
+    std::fill_n(sixteen, 16, p);
+    for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(d + i, sixteen, sizeof sixteen);
+    std::memcpy(d + n - 16, sixteen, sizeof sixteen);
+  } else {
     std::fill_n(d, n, p);
+  }
 }
 
 // The columns of one row that were written, as blocks of columns: bit b stands for the columns

@@ -17,10 +17,16 @@ TPlayerPhotonTorpedo::TPlayerPhotonTorpedo(TSprite* parent) : TImageSprite(paren
 void TPlayerPhotonTorpedo::Advance(int32_t ms) {
   TImageSprite::Advance(ms);
   const float step = Speed * FrameTime;
-  // 0 degrees flies left, 90 up: the direction is the angle less half a turn.
-  const long double r = (Angle - 180.0L) * std::numbers::pi_v<long double> / 180.0L;
-  X = X + static_cast<float>(std::cos(r) * step);
-  Y = Y + static_cast<float>(std::sin(r) * step);
+  if (!FTurnKnown || FTurnAngle != Angle) {
+    // 0 degrees flies left, 90 up: the direction is the angle less half a turn.
+    const long double r = (Angle - 180.0L) * std::numbers::pi_v<long double> / 180.0L;
+    FCos = std::cos(r);
+    FSin = std::sin(r);
+    FTurnAngle = Angle;
+    FTurnKnown = true;
+  }
+  X = X + static_cast<float>(FCos * step);
+  Y = Y + static_cast<float>(FSin * step);
   TestCollisions();
   if (X >= 800 || X <= 0 || Y >= 600 || Y <= 0) MarkDead();
 }

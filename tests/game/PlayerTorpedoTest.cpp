@@ -47,6 +47,18 @@ TEST_F(PlayerTorpedoTest, AnglesTurnClockwiseFromTheLeft) {
   }
 }
 
+TEST_F(PlayerTorpedoTest, AnAngleSetInFlightTurnsTheNextStep) {
+  SetFrameTime(0.1f);  // 12 pixels
+  TPlayerPhotonTorpedo* t = Launch(90);
+  MovePass();
+  t->SetAngle(180);
+  MovePass();
+  t->Angle = 270;
+  MovePass();
+  EXPECT_NEAR(t->X - 400, 12, 1e-3);
+  EXPECT_NEAR(t->Y - 300, 0, 1e-3);
+}
+
 TEST_F(PlayerTorpedoTest, EachIncreaseIsRoundedToSinglePrecision) {
   SetFrameTime(0.1f);
   TPlayerPhotonTorpedo* t = Launch(135, 400.0, 300.0);
