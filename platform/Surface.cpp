@@ -128,22 +128,27 @@ void TSurface::Settle() const {
   const auto dirty = [&](const TDrawing::TPrint& p) {
     for (int32_t y = p.Top; y < p.Bottom; ++y) FDirty[size_t(y)] |= p.Blocks;
   };
-  // The drawings last shown by key, in an open table; a key shown twice matches nothing.
+  // The drawings last shown by key, in an open table; a key shown twice matches nothing. A slot is
+  // taken only when stamped by this Settle, so the table is never cleared.
   constexpr int32_t kFree = -1, kTwice = -2;
   size_t size = 16;
   while (size < 2 * FShownDrawn.size()) size *= 2;
-  FTableKeys.assign(size, 0);
-  FTableIndex.assign(size, kFree);
-  const size_t mask = size - 1;
-  const auto slot = [&](uint64_t key) {
+  if (FTable.size() < size || ++FTableStamp == 0) {
+    FTable.assign(std::max(size, FTable.size()), TSlot{});
+    FTableStamp = 1;
+  }
+  const uint32_t stamp = FTableStamp;
+  const size_t mask = FTable.size() - 1;
+  const auto slot = [&](uint64_t key) -> TSlot& {
     size_t i = size_t(key) & mask;
-    while (FTableIndex[i] != kFree && FTableKeys[i] != key) i = (i + 1) & mask;
-    return i;
+    while (FTable[i].Stamp == stamp && FTable[i].Key != key) i = (i + 1) & mask;
+    return FTable[i];
   };
   for (size_t n = 0; n < FShownDrawn.size(); ++n) {
-    const size_t i = slot(FShownDrawn[n].Key);
-    FTableIndex[i] = FTableIndex[i] == kFree ? int32_t(n) : kTwice;
-    FTableKeys[i] = FShownDrawn[n].Key;
+    TSlot& e = slot(FShownDrawn[n].Key);
+    e.Index = e.Stamp == stamp ? kTwice : int32_t(n);
+    e.Key = FShownDrawn[n].Key;
+    e.Stamp = stamp;
   }
   // Each drawing now takes the same one shown, if that comes after the one the drawing before took;
   // so the drawings that find theirs keep their order, and each block that only such drawings
@@ -151,7 +156,8 @@ void TSurface::Settle() const {
   FShownMatched.assign(FShownDrawn.size(), 0);
   int32_t last = -1;
   for (const TDrawing::TPrint& p : FDrawn) {
-    const int32_t n = FTableIndex[slot(p.Key)];
+    const TSlot& e = slot(p.Key);
+    const int32_t n = e.Stamp == stamp ? e.Index : kFree;
     if (n > last && FShownDrawn[size_t(n)] == p) {
       FShownMatched[size_t(n)] = 1;
       last = n;

@@ -472,8 +472,15 @@ class TSurface {
   mutable bool FSettled = false;
   mutable bool FAllDiffer = true;
   mutable std::vector<TBlocks> FDirty;
-  mutable std::vector<uint64_t> FTableKeys;
-  mutable std::vector<int32_t> FTableIndex;
+  // Settle's table of the drawings last shown by key: a slot is taken only when its Stamp is the
+  // table's, and a power of two of them.
+  struct TSlot {
+    uint64_t Key = 0;
+    int32_t Index = 0;
+    uint32_t Stamp = 0;
+  };
+  mutable std::vector<TSlot> FTable;
+  mutable uint32_t FTableStamp = 0;
   mutable std::vector<uint8_t> FShownMatched;
   // The kept draw calls, one for each of FDrawn while FKeep.Active; FReplaying while they are
   // carried out, when their writes are already in FDrawn.
