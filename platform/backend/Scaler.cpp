@@ -1,6 +1,7 @@
 #include "platform/backend/Scaler.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -18,6 +19,28 @@ constexpr size_t kMaxRects = 512;
 constexpr int32_t kChunk = 4;
 constexpr int32_t kStride = 16;
 constexpr int32_t kSpanGap = 16;
+
+// Reads one value on each page the update is about to compare or write: the rows of the frame last
+// shown, of the surface and of the screen where the first differing block of each row lies. Between
+// two frames the program sleeps and the machine runs other work, so most of these pages' addresses
+// are out of the processor's tables by then; looked up here, with nothing waiting on each read,
+// many lookups go at once instead of one after another inside the compare.
+void TouchPages(const TSurface& back, const TSurface& shown, const TSurface::TDifferingRows& differing,
+                const uint8_t* pixels, size_t pitch, size_t bpp, const TRect& viewport,
+                const std::vector<int32_t>& columnStart, const std::vector<int32_t>& rowStart) {
+  uint32_t sum = 0;
+  for (int32_t y = 0; y < back.Height(); ++y) {
+    const TBlocks blocks = differing(y);
+    if (blocks == 0) continue;
+    const int32_t x = std::countr_zero(blocks) * back.BlockWidth();
+    sum += uint32_t(back.Row(y)[x]) + shown.Row(y)[x];
+    const size_t column = size_t(viewport.Left + columnStart[size_t(x)]) * bpp;
+    for (int32_t r = rowStart[size_t(y)]; r < rowStart[size_t(y) + 1]; ++r)
+      sum += pixels[size_t(viewport.Top + r) * pitch + column];
+  }
+  // The reads are wanted for their effect only.
+  __asm__ volatile("" : : "r"(sum));
+}
 }  // namespace
 
 void TScaler::TGatherer::Clear() {
@@ -186,6 +209,8 @@ const std::vector<TRect>& TScaler::Update(const TSurface& back, uint8_t* pixels,
   FGatherer.Clear();
 
   const TSurface::TDifferingRows differingRows = back.DifferingRows(shownRecord);
+  if (recorded)
+    TouchPages(back, FShown, differingRows, pixels, size_t(pitch), bpp, FViewport, FColumnStart, FRowStart);
   for (int32_t y = 0; y < h; ++y) {
     const TBlocks differing = recorded ? differingRows(y) : 0;
     if (recorded && differing == 0) continue;
