@@ -244,6 +244,7 @@ class TSurface {
   // leaves as a pointer must call ResolveKeptDrawings before it goes.
   template <class F>
   void Perform(uint64_t key, const TRect& bounds, F&& draw) {
+    // Keep takes `draw` only when it keeps it.
     if (FKeep.Active && Keep(key, bounds, std::forward<F>(draw))) return;
     const TDrawing drawing(*this, key);
     draw(*this);

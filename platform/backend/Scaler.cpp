@@ -20,27 +20,6 @@ constexpr int32_t kChunk = 4;
 constexpr int32_t kStride = 16;
 constexpr int32_t kSpanGap = 16;
 
-// Reads one value on each page the update is about to compare or write: the rows of the frame last
-// shown, of the surface and of the screen where the first differing block of each row lies. Between
-// two frames the program sleeps and the machine runs other work, so most of these pages' addresses
-// are out of the processor's tables by then; looked up here, with nothing waiting on each read,
-// many lookups go at once instead of one after another inside the compare.
-void TouchPages(const TSurface& back, const TSurface& shown, const TSurface::TDifferingRows& differing,
-                const uint8_t* pixels, size_t pitch, size_t bpp, const TRect& viewport,
-                const std::vector<int32_t>& columnStart, const std::vector<int32_t>& rowStart) {
-  uint32_t sum = 0;
-  for (int32_t y = 0; y < back.Height(); ++y) {
-    const TBlocks blocks = differing(y);
-    if (blocks == 0) continue;
-    const int32_t x = std::countr_zero(blocks) * back.BlockWidth();
-    sum += uint32_t(back.Row(y)[x]) + shown.Row(y)[x];
-    const size_t column = size_t(viewport.Left + columnStart[size_t(x)]) * bpp;
-    for (int32_t r = rowStart[size_t(y)]; r < rowStart[size_t(y) + 1]; ++r)
-      sum += pixels[size_t(viewport.Top + r) * pitch + column];
-  }
-  // The reads are wanted for their effect only.
-  __asm__ volatile("" : : "r"(sum));
-}
 }  // namespace
 
 void TScaler::TGatherer::Clear() {
@@ -74,6 +53,23 @@ std::vector<TRect>& TScaler::TGatherer::Finish() {
   std::sort(FDone.begin(), FDone.end(),
             [](const TRect& a, const TRect& b) { return a.Top != b.Top ? a.Top < b.Top : a.Left < b.Left; });
   return FDone;
+}
+
+void TScaler::TouchPages(const TSurface& back, const TSurface::TDifferingRows& differing,
+                         const uint8_t* pixels, int32_t pitch) const {
+  const size_t bpp = size_t(FFormat.BytesPerPixel);
+  uint32_t sum = 0;
+  for (int32_t y = 0; y < back.Height(); ++y) {
+    const TBlocks blocks = differing(y);
+    if (blocks == 0) continue;
+    const int32_t x = std::countr_zero(blocks) * back.BlockWidth();
+    sum += uint32_t(back.Row(y)[x]) + FShown.Row(y)[x];
+    const size_t column = size_t(FViewport.Left + FColumnStart[size_t(x)]) * bpp;
+    for (int32_t r = FRowStart[size_t(y)]; r < FRowStart[size_t(y) + 1]; ++r)
+      sum += pixels[size_t(FViewport.Top + r) * size_t(pitch) + column];
+  }
+  // The reads are wanted for their effect only.
+  __asm__ volatile("" : : "r"(sum));
 }
 
 TScreenFormat MakeScreenFormat(int32_t bytesPerPixel,
@@ -209,8 +205,7 @@ const std::vector<TRect>& TScaler::Update(const TSurface& back, uint8_t* pixels,
   FGatherer.Clear();
 
   const TSurface::TDifferingRows differingRows = back.DifferingRows(shownRecord);
-  if (recorded)
-    TouchPages(back, FShown, differingRows, pixels, size_t(pitch), bpp, FViewport, FColumnStart, FRowStart);
+  if (recorded && back.AnyChanged()) TouchPages(back, differingRows, pixels, pitch);
   for (int32_t y = 0; y < h; ++y) {
     const TBlocks differing = recorded ? differingRows(y) : 0;
     if (recorded && differing == 0) continue;
