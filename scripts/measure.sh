@@ -7,7 +7,8 @@
 #   game, per second and per displayed frame (frames counted as the paced presents, with perf);
 # - the peak resident memory.
 # With OTHER_DIST_DIR (say today's build, copied aside) that build is measured the same way, each
-# step in turn with this one, and the ratios of this build to it are printed.
+# step in turn with this one, and the ratios of this build to it are printed (for the game also
+# round by round).
 # Usage: measure.sh [DIST_DIR] [SECONDS] [OTHER_DIST_DIR]   (defaults: build/dist, 20, none)
 # STARTS (default 9) and ROUNDS (turns of the CPU measurement, default 1) pass through; so do
 # SDL_RENDER_DRIVER and SDL_AUDIODRIVER, for comparing renderers. BARE names the bare program
@@ -227,4 +228,10 @@ if [[ -n "$other" ]]; then
       if (f1 > 0 && f2 > 0) line = line sprintf(", CPU a displayed frame %.2f", (g1 + x1) / f1 / ((g2 + x2) / f2))
       print line }'
   done
+  # Round by round too: the host's load moves both builds' figures from one round to the next.
+  awk '$2 == "game" && $5 > 0 { v = ($3 + $4) / $5; if ($1 == "this") t[++n] = v; else o[++m] = v }
+    END { if (n == 0) exit
+          line = "game, CPU a displayed frame round by round, this build against the other:"
+          for (i = 1; i <= n && i <= m; ++i) line = line sprintf(" %.2f", t[i] / o[i])
+          print line }' "$work/results"
 fi
