@@ -229,9 +229,13 @@ if [[ -n "$other" ]]; then
       print line }'
   done
   # Round by round too: the host's load moves both builds' figures from one round to the next.
-  awk '$2 == "game" && $5 > 0 { v = ($3 + $4) / $5; if ($1 == "this") t[++n] = v; else o[++m] = v }
-    END { if (n == 0) exit
-          line = "game, CPU a displayed frame round by round, this build against the other:"
-          for (i = 1; i <= n && i <= m; ++i) line = line sprintf(" %.2f", t[i] / o[i])
-          print line }' "$work/results"
+  # A round without counted frames (no perf) pairs with nothing and shows as "-".
+  awk '$2 == "game" { v = $5 > 0 ? ($3 + $4) / $5 : 0; if ($1 == "this") t[++n] = v; else o[++m] = v }
+    END { line = "game, CPU a displayed frame round by round, this build against the other:"
+          for (i = 1; i <= n && i <= m; ++i) {
+            paired = t[i] > 0 && o[i] > 0
+            any += paired
+            line = line (paired ? sprintf(" %.2f", t[i] / o[i]) : " -")
+          }
+          if (any) print line }' "$work/results"
 fi
