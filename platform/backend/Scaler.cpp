@@ -19,7 +19,6 @@ constexpr size_t kMaxRects = 512;
 constexpr int32_t kChunk = 4;
 constexpr int32_t kStride = 16;
 constexpr int32_t kSpanGap = 16;
-
 }  // namespace
 
 void TScaler::TGatherer::Clear() {
