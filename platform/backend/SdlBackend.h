@@ -87,6 +87,7 @@ class TSdlBackend : public TBackend {
   void Queue(TEvent::TKind kind);
   void QueueChar(char c);
   void QueueActive(bool active);
+  bool PumpWhenDue();
   void Translate(const SDL_Event& e);
   void Take(const TEvent& e);
 
@@ -116,6 +117,7 @@ class TSdlBackend : public TBackend {
   int64_t FDue = 0;
 
   std::deque<TEvent> FPending;
+  int64_t FLastPump = 0;
   bool FActive = true;
   bool FActiveQueued = true;
   std::array<bool, 256> FKeys{};

@@ -80,9 +80,30 @@ int64_t TSdlBackend::Now() {
   return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
+// SDL's pump, when it may have something to take in. Under X11 with our own window image a look at
+// the connection costs a fraction of the pump's own looks, and in most frames nothing has come; the
+// pump still runs every kPumpPeriod for what SDL does on its own time (a signal to end, a focus
+// change it holds back, keeping the screen saver off).
+bool TSdlBackend::PumpWhenDue() {
+  constexpr int64_t kPumpPeriod = 100000000;
+  const int64_t now = Now();
+  if (FShm && now - FLastPump < kPumpPeriod && !FShm->EventsWaiting()) return false;
+  FLastPump = now;
+  SDL_PumpEvents();
+  return true;
+}
+
 bool TSdlBackend::PollEvent(TEvent& event) {
   SDL_Event e;
-  while (FPending.empty() && SDL_PollEvent(&e)) Translate(e);
+  // What SDL holds, then what a pump brings in (once a call).
+  for (bool pumped = false; FPending.empty();) {
+    if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+      Translate(e);
+    else if (pumped || !PumpWhenDue())
+      break;
+    else
+      pumped = true;
+  }
   if (FPending.empty()) return false;
   event = FPending.front();
   FPending.pop_front();

@@ -8,6 +8,7 @@
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 // Set by TrapErrors' handler: the server refused a request made while it was in place.
@@ -30,6 +31,26 @@ bool TrapErrors(Display* display, F&& make) {
   XSetErrorHandler(before);
   return !gRefused;
 }
+
+// A segment of `bytes` shared with the server, which may write it only when `serverWrites`; false
+// when the server refuses it (one on another machine). Gone once both sides have let go of it,
+// however the program ends.
+bool Share(Display* display, XShmSegmentInfo& segment, size_t bytes, bool serverWrites, bool& attached) {
+  segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  if (segment.shmid < 0) return false;
+  segment.shmaddr = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+  if (segment.shmaddr == reinterpret_cast<char*>(-1)) return false;
+  segment.readOnly = serverWrites ? False : True;
+  if (!TrapErrors(display, [&] { XShmAttach(display, &segment); })) return false;
+  attached = true;
+  shmctl(segment.shmid, IPC_RMID, nullptr);
+  return true;
+}
+
+void Unshare(XShmSegmentInfo& segment, bool attached) {
+  if (segment.shmaddr && segment.shmaddr != reinterpret_cast<char*>(-1)) shmdt(segment.shmaddr);
+  if (segment.shmid >= 0 && !attached) shmctl(segment.shmid, IPC_RMID, nullptr);
+}
 }  // namespace
 
 struct TSdlShmImage::TX11 {
@@ -40,23 +61,86 @@ struct TSdlShmImage::TX11 {
   XShmSegmentInfo Segment{};
   bool Attached = false;
   std::vector<XRectangle> Clip;  // the last put's rectangles
+  // The fence, in a segment of its own: the image's the server only reads.
+  XShmSegmentInfo FenceSegment{};
+  bool FenceAttached = false;
+  Pixmap Fence = 0;
+  GC FenceContext = nullptr;
+  int32_t FenceBytes = 0;
+  uint32_t FenceMask = 0;   // the bits of a put's number the fence holds; 0 while puts are reported
+  uint32_t FenceCount = 0;  // the number of the last put, as the fence shows it once it is done
+  bool FenceTried = false;
 
-  TX11() { Segment.shmid = -1; }
+  TX11() {
+    Segment.shmid = -1;
+    FenceSegment.shmid = -1;
+  }
   TX11(const TX11&) = delete;
   TX11& operator=(const TX11&) = delete;
   ~TX11() {
+    if (FenceContext) XFreeGC(Connection, FenceContext);
+    if (Fence) XFreePixmap(Connection, Fence);
     // The server lets go of the memory before we do.
-    if (Attached) {
-      XShmDetach(Connection, &Segment);
-      XSync(Connection, False);
-    }
+    if (FenceAttached) XShmDetach(Connection, &FenceSegment);
+    if (Attached) XShmDetach(Connection, &Segment);
+    if (Attached || FenceAttached) XSync(Connection, False);
     if (Context) XFreeGC(Connection, Context);
     if (Image) {
       Image->data = nullptr;  // the shared memory, not the image's own
       XDestroyImage(Image);
     }
-    if (Segment.shmaddr && Segment.shmaddr != reinterpret_cast<char*>(-1)) shmdt(Segment.shmaddr);
-    if (Segment.shmid >= 0 && !Attached) shmctl(Segment.shmid, IPC_RMID, nullptr);
+    Unshare(Segment, Attached);
+    Unshare(FenceSegment, FenceAttached);
+  }
+
+  // The fence's number now.
+  [[nodiscard]] uint32_t FenceShows() const {
+    if (FenceBytes == 2)
+      return std::atomic_ref<uint16_t>(*reinterpret_cast<uint16_t*>(FenceSegment.shmaddr))
+                 .load(std::memory_order_acquire) &
+             FenceMask;
+    return std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(FenceSegment.shmaddr))
+               .load(std::memory_order_acquire) &
+           FenceMask;
+  }
+
+  // Has the server write the next number into the fence after what it was sent before.
+  void WriteFence() {
+    XSetForeground(Connection, FenceContext, ++FenceCount & FenceMask);
+    XFillRectangle(Connection, Fence, FenceContext, 0, 0, 1, 1);
+  }
+  [[nodiscard]] bool FenceDone() const { return FenceShows() == (FenceCount & FenceMask); }
+
+  // The fence, where the server shares pictures of the window's depth with us and writes them at
+  // once, and where a write the server makes after reading the image is seen after those reads
+  // (the x86 order; elsewhere a processor may show the write first). Made after the first frame
+  // is on its way, as it waits for the server several times.
+  void MakeFence() {
+    FenceTried = true;
+#if defined(__x86_64__) || defined(__i386__)
+    const int depth = Image->depth, bitsPerPixel = Image->bits_per_pixel;
+    int major = 0, minor = 0;
+    Bool pictures = False;
+    if (!XShmQueryVersion(Connection, &major, &minor, &pictures) || !pictures ||
+        XShmPixmapFormat(Connection) != ZPixmap || (bitsPerPixel != 16 && bitsPerPixel != 32))
+      return;
+    if (!Share(Connection, FenceSegment, sizeof(uint32_t), true, FenceAttached)) return;
+    if (!TrapErrors(Connection, [&] {
+          Fence = XShmCreatePixmap(Connection, Target, FenceSegment.shmaddr, &FenceSegment, 1, 1,
+                                   unsigned(depth));
+        })) {
+      Fence = 0;  // refused: nothing to free
+      return;
+    }
+    FenceContext = XCreateGC(Connection, Fence, 0, nullptr);
+    if (!FenceContext) return;
+    FenceBytes = bitsPerPixel / 8;
+    FenceMask = depth == 32 ? ~uint32_t(0) : (uint32_t(1) << depth) - 1;
+    // A server that keeps its pictures elsewhere and writes them back later shows nothing yet.
+    WriteFence();
+    XSync(Connection, False);
+    if (!FenceDone()) FenceMask = 0;
+#endif
   }
 };
 
@@ -94,17 +178,9 @@ std::unique_ptr<TSdlShmImage> TSdlShmImage::Create(SDL_Window* window) {
   const uint32_t format = SDL_MasksToPixelFormatEnum(image.bits_per_pixel, red, green, blue, alpha);
   if (!nativeOrder || format == SDL_PIXELFORMAT_UNKNOWN) return nullptr;
   const size_t bytes = size_t(image.bytes_per_line) * size_t(image.height);
-  x->Segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-  if (x->Segment.shmid < 0) return nullptr;
-  x->Segment.shmaddr = static_cast<char*>(shmat(x->Segment.shmid, nullptr, 0));
-  if (x->Segment.shmaddr == reinterpret_cast<char*>(-1)) return nullptr;
-  x->Segment.readOnly = True;  // the server only reads it
-  x->Image->data = x->Segment.shmaddr;
   // A server on another machine refuses the memory: SDL's own image serves there.
-  if (!TrapErrors(x->Connection, [&] { XShmAttach(x->Connection, &x->Segment); })) return nullptr;
-  x->Attached = true;
-  // Gone once both sides have let go of it, however the program ends.
-  shmctl(x->Segment.shmid, IPC_RMID, nullptr);
+  if (!Share(x->Connection, x->Segment, bytes, false, x->Attached)) return nullptr;
+  x->Image->data = x->Segment.shmaddr;
   x->Context = XCreateGC(x->Connection, x->Target, 0, nullptr);
   if (!x->Context) return nullptr;
 
@@ -117,10 +193,17 @@ std::unique_ptr<TSdlShmImage> TSdlShmImage::Create(SDL_Window* window) {
 }
 
 uint8_t* TSdlShmImage::Pixels() {
-  // The server's report of the last put has come in with the events (read every frame); without
-  // it, the server is waited for.
-  if (FPutPending && long(XLastKnownRequestProcessed(FX->Connection) - FLastPut) < 0)
+  // The fence shows the last put's number, or the server's report of it has come in with the events
+  // (read every frame); without either, the server is waited for.
+  if (FPutPending && FX->FenceMask != 0) {
+    if (!FX->FenceDone()) {
+      XSync(FX->Connection, False);
+      // Done, and still not shown: this server writes its pictures late, and reports puts from now.
+      if (!FX->FenceDone()) FX->FenceMask = 0;
+    }
+  } else if (FPutPending && long(XLastKnownRequestProcessed(FX->Connection) - FLastPut) < 0) {
     XSync(FX->Connection, False);
+  }
   FPutPending = false;
   return reinterpret_cast<uint8_t*>(FX->Image->data);
 }
@@ -140,9 +223,17 @@ void TSdlShmImage::Put(const std::vector<TRect>& rects) {
   }
   if (clip.empty()) return;
   XSetClipRectangles(FX->Connection, FX->Context, 0, 0, clip.data(), int(clip.size()), Unsorted);
+  const bool fence = FX->FenceMask != 0;
   XShmPutImage(FX->Connection, FX->Target, FX->Context, FX->Image, bounds.Left, bounds.Top, bounds.Left,
-               bounds.Top, unsigned(bounds.Width()), unsigned(bounds.Height()), True);
+               bounds.Top, unsigned(bounds.Width()), unsigned(bounds.Height()), fence ? False : True);
   FLastPut = XNextRequest(FX->Connection) - 1;
+  if (fence) FX->WriteFence();
   FPutPending = true;
   XFlush(FX->Connection);
+  if (!FX->FenceTried) FX->MakeFence();
+}
+
+bool TSdlShmImage::EventsWaiting() {
+  // What Xlib's queue and the layer under it hold, then what the socket has: read without waiting.
+  return FX->FenceMask == 0 || XEventsQueued(FX->Connection, QueuedAfterReading) > 0;
 }

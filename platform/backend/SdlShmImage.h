@@ -2,8 +2,15 @@
 // The window's image in memory shared with the X server, for the SDL backend's X11 driver. SDL's
 // own window image waits for the server after every frame (a round trip each frame, which costs the
 // game and the server more than the frame's changes do). This one sends the changed rectangles and
-// goes on: the server reports when it has read them, and the image is written again only after
-// that report (or, when it has not come, after waiting for the server).
+// goes on, and the image is written again only once the server has read them (or, when that is not
+// known yet, after waiting for the server).
+//
+// How it knows: after each put the server writes the put's number into a one-pixel picture in
+// memory shared with us (a fence). Requests are carried out in order, so once that number shows
+// the put is done, and the server has sent nothing to say so: the connection carries only input
+// and window events, and SDL's pump need not look at it when nothing came. Where the server shares
+// no pictures (or writes them late, or the processor may make a later write seen before earlier
+// reads), it reports each put with an event instead, read with the other events.
 
 #include <SDL.h>
 
@@ -31,6 +38,9 @@ class TSdlShmImage {
   [[nodiscard]] uint8_t* Pixels();
   // Sends the rectangles of the image to the window, as one put clipped to them.
   void Put(const std::vector<TRect>& rects);
+  // Whether SDL's pump may find anything on the connection: events the server sent, read here
+  // without waiting. Always true where puts are reported with events, which the pump takes in.
+  [[nodiscard]] bool EventsWaiting();
 
  private:
   struct TX11;
