@@ -52,10 +52,12 @@ class TScaler {
   void Layout(int32_t width, int32_t height);
   void WriteRow(const TPixel* src, int32_t x0, int32_t x1, uint8_t* screenRow) const;
   // Reads one value on each page an update is about to compare or write: the rows of the frame last
-  // shown, of the surface and of the screen where the first differing block of each row lies.
-  // Between two frames the program sleeps and the machine runs other work, so most of these pages'
-  // addresses are out of the processor's tables by then; looked up here, with nothing waiting on
-  // each read, many lookups go at once instead of one after another inside the compare.
+  // shown, of the surface and of the screen where the first differing block of each row lies; and
+  // asks for the frame last shown in every other differing block. Between two frames the program
+  // sleeps and the machine runs other work, so most of these pages' addresses are out of the
+  // processor's tables by then, and the frame last shown out of its caches; looked up here, with
+  // nothing waiting on each read, many lookups go at once instead of one after another inside the
+  // compare.
   void TouchPages(const TSurface& back, const TSurface::TDifferingRows& differing, const uint8_t* pixels,
                   int32_t pitch) const;
 
