@@ -2,7 +2,8 @@
 # Starfray in a real window under Xvfb, started from the folder above its own: the main menu shows
 # its background, the title is the one set at the start, Options / Show FPS / Back / Quit are
 # clicked at screen coordinates (the first two with the side buttons), the program ends with
-# status 0 and the score file beside it holds the new setting.
+# status 0 and the score file beside it holds the new setting; started again, it ends the same way
+# on a termination request.
 # Usage: menu_window.sh DIST_DIR BUILD_DIR
 set -euo pipefail
 dist=$(cd "${1:?usage: menu_window.sh DIST_DIR BUILD_DIR}" && pwd)
@@ -70,4 +71,19 @@ show_fps=$(od -An -tu1 -j36 -N1 "$file" | tr -d ' ')
 (( show_fps == 1 )) || fail "ShowFps is $show_fps in Data/Data.qvs"
 id=$(dd if="$file" bs=1 skip=1 count=14 2>/dev/null)
 [[ "$id" == VorkhanSarveth ]] || fail "the identifier is '$id'"
-echo "menu window: brightness $brightness/1000, Data.qvs 40 bytes, ShowFps 1"
+
+# A termination request while the menu stands still, with nothing coming from the X server: the
+# program still takes it in, ends through its close path (status 0) and keeps the setting.
+(cd "$work" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec ./game/Starfray) >"$work/out" 2>"$work/err" &
+game_pid=$!
+e2e_wait_window 'Vorkhan Sarveth' "$game_pid" || fail "no window the second time"
+e2e_wait_drawn
+e2e_until 5 e2e_steady || fail "the menu does not stand still"
+kill -TERM "$game_pid"
+e2e_wait_end "$game_pid" || fail "Starfray did not end on a termination request in the menu"
+game_pid=""
+(( s == 0 )) || fail "Starfray ended with status $s on a termination request"
+show_fps=$(od -An -tu1 -j36 -N1 "$file" | tr -d ' ')
+(( show_fps == 1 )) || fail "ShowFps is $show_fps after the termination request"
+
+echo "menu window: brightness $brightness/1000, Data.qvs 40 bytes, ShowFps 1, ended on a termination request"
