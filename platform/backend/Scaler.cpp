@@ -62,10 +62,10 @@ void TScaler::TouchPages(const TSurface& back, const TSurface::TDifferingRows& d
     const TBlocks blocks = differing(y);
     if (blocks == 0) continue;
     const int32_t x = std::countr_zero(blocks) * back.BlockWidth();
-    sum += uint32_t(back.Row(y)[x]) + FShown.Row(y)[x];
+    const TPixel* shown = FShown.Row(y);
+    sum += uint32_t(back.Row(y)[x]) + shown[x];
     // The frame last shown was written a sleep ago and is out of the caches by now; the surface was
     // just drawn.
-    const TPixel* shown = FShown.Row(y);
     back.ForEachRun(blocks & (blocks - 1), [&](int32_t x0, int32_t x1) {
       for (int32_t i = x0; i < x1; i += back.BlockWidth()) __builtin_prefetch(shown + i);
     });

@@ -95,12 +95,11 @@ struct TSdlShmImage::TX11 {
 
   // The fence's number now.
   [[nodiscard]] uint32_t FenceShows() const {
-    if (FenceBytes == 2)
-      return std::atomic_ref<uint16_t>(*reinterpret_cast<uint16_t*>(FenceSegment.shmaddr))
-                 .load(std::memory_order_acquire) &
-             FenceMask;
-    return std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(FenceSegment.shmaddr))
-               .load(std::memory_order_acquire) &
+    const auto load = [](auto* pixel) {
+      return uint32_t(std::atomic_ref(*pixel).load(std::memory_order_acquire));
+    };
+    void* pixel = FenceSegment.shmaddr;
+    return (FenceBytes == 2 ? load(static_cast<uint16_t*>(pixel)) : load(static_cast<uint32_t*>(pixel))) &
            FenceMask;
   }
 
