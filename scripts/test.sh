@@ -2,8 +2,8 @@
 # Builds everything and runs every test (unit, scenario and real-window tests under Xvfb).
 # With STARFRAY_SANITIZE=1 it builds into build-asan with AddressSanitizer and UBSan instead.
 # With STARFRAY_TSAN=1 it builds into build-tsan with ThreadSanitizer and runs the tests whose code
-# runs on more than one thread: sound, reading ahead, picture decoding, large buffers and the
-# uploader's requests.
+# runs on more than one thread: sound, reading ahead, picture decoding, large buffers, the watch on
+# the X connection and the uploader's requests.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh"
@@ -20,7 +20,7 @@ fi
 tests=()
 if [[ "${STARFRAY_TSAN:-0}" == 1 ]]; then
   build="$root/build-tsan" flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTARFRAY_TSAN=ON -DSTARFRAY_BENCH=OFF)
-  tests=(-R '^(SoundTest|Sounds|PreloadTest|ImageList|LargeMemory|Press|Lookup)\.')
+  tests=(-R '^(SoundTest|Sounds|PreloadTest|ImageList|LargeMemory|ConnectionWatch|Press|Lookup)\.')
   export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 fi
 cmake -S "$root" -B "$build" -G Ninja "${flags[@]}"

@@ -90,6 +90,7 @@ bool TSdlBackend::PumpWhenDue() {
   if (FShm && now - FLastPump < kPumpPeriod && !FShm->EventsWaiting()) return false;
   FLastPump = now;
   SDL_PumpEvents();
+  if (FShm) FShm->Pumped();
   return true;
 }
 

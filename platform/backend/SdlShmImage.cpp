@@ -10,6 +10,13 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/backend/ConnectionWatch.h"
+
+// Last: it defines min and max as macros.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
+
 namespace {
 // Set by TrapErrors' handler: the server refused a request made while it was in place.
 bool gRefused = false;
@@ -51,6 +58,15 @@ void Unshare(XShmSegmentInfo& segment, bool attached) {
   if (segment.shmaddr && segment.shmaddr != reinterpret_cast<char*>(-1)) shmdt(segment.shmaddr);
   if (segment.shmid >= 0 && !attached) shmctl(segment.shmid, IPC_RMID, nullptr);
 }
+
+// Sends what Xlib holds for the server. XFlush reads the connection afterwards as well, one more
+// system call each frame, for events that the pump reads anyway.
+void Send(Display* display) {
+  LockDisplay(display);
+  _XSend(display, nullptr, 0);
+  UnlockDisplay(display);
+}
+
 }  // namespace
 
 struct TSdlShmImage::TX11 {
@@ -70,6 +86,10 @@ struct TSdlShmImage::TX11 {
   uint32_t FenceMask = 0;   // the bits of a put's number the fence holds; 0 while puts are reported
   uint32_t FenceCount = 0;  // the number of the last put, as the fence shows it once it is done
   bool FenceTried = false;
+  // With the fence: what looks at the connection for the pump, and whether we waited for the server
+  // since the pump last ran (Xlib then read what had come, and the connection holds it no more).
+  std::unique_ptr<TConnectionWatch> Watch;
+  bool Waited = false;
 
   TX11() {
     Segment.shmid = -1;
@@ -78,6 +98,7 @@ struct TSdlShmImage::TX11 {
   TX11(const TX11&) = delete;
   TX11& operator=(const TX11&) = delete;
   ~TX11() {
+    Watch.reset();
     if (FenceContext) XFreeGC(Connection, FenceContext);
     if (Fence) XFreePixmap(Connection, Fence);
     // The server lets go of the memory before we do.
@@ -138,7 +159,12 @@ struct TSdlShmImage::TX11 {
     // A server that keeps its pictures elsewhere and writes them back later shows nothing yet.
     WriteFence();
     XSync(Connection, False);
-    if (!FenceDone()) FenceMask = 0;
+    Waited = true;
+    if (!FenceDone()) {
+      FenceMask = 0;
+      return;
+    }
+    Watch = TConnectionWatch::Start(ConnectionNumber(Connection));
 #endif
   }
 };
@@ -197,6 +223,7 @@ uint8_t* TSdlShmImage::Pixels() {
   if (FPutPending && FX->FenceMask != 0) {
     if (!FX->FenceDone()) {
       XSync(FX->Connection, False);
+      FX->Waited = true;
       // Done, and still not shown: this server writes its pictures late, and reports puts from now.
       if (!FX->FenceDone()) FX->FenceMask = 0;
     }
@@ -228,11 +255,21 @@ void TSdlShmImage::Put(const std::vector<TRect>& rects) {
   FLastPut = XNextRequest(FX->Connection) - 1;
   if (fence) FX->WriteFence();
   FPutPending = true;
-  XFlush(FX->Connection);
+  Send(FX->Connection);
   if (!FX->FenceTried) FX->MakeFence();
 }
 
 bool TSdlShmImage::EventsWaiting() {
-  // What Xlib's queue and the layer under it hold, then what the socket has: read without waiting.
-  return FX->FenceMask == 0 || XEventsQueued(FX->Connection, QueuedAfterReading) > 0;
+  if (FX->FenceMask == 0) return true;
+  // What the thread saw come, or what Xlib read while we waited for the server or holds already. (The
+  // layer under Xlib may also hold events read while SDL waited for a reply; the timed pump takes
+  // those.)
+  if (FX->Watch) return FX->Waited || FX->Watch->Noted() || XQLength(FX->Connection) > 0;
+  // What Xlib and the layer under it hold, then what the socket has: read without waiting.
+  return XEventsQueued(FX->Connection, QueuedAfterReading) > 0;
+}
+
+void TSdlShmImage::Pumped() {
+  FX->Waited = false;
+  if (FX->Watch) FX->Watch->Rearm();
 }

@@ -38,9 +38,12 @@ class TSdlShmImage {
   [[nodiscard]] uint8_t* Pixels();
   // Sends the rectangles of the image to the window, as one put clipped to them.
   void Put(const std::vector<TRect>& rects);
-  // Whether SDL's pump may find anything on the connection: events the server sent, read here
-  // without waiting. Always true where puts are reported with events, which the pump takes in.
+  // Whether SDL's pump may find anything on the connection: events the server sent, as a watch on
+  // the connection noted them (or, without one, read here without waiting). Always true where puts
+  // are reported with events, which the pump takes in.
   [[nodiscard]] bool EventsWaiting();
+  // SDL's pump has read the connection.
+  void Pumped();
 
  private:
   struct TX11;
