@@ -24,18 +24,23 @@ constexpr int32_t kSpanGap = 16;
 void TScaler::TGatherer::Clear() {
   FOpen.clear();
   FDone.clear();
+  FRow = -1;
 }
 
 void TScaler::TGatherer::Add(int32_t y, int32_t x0, int32_t x1) {
-  // Rectangles the rows have left behind take no more runs.
-  for (size_t i = 0; i < FOpen.size();) {
-    if (FOpen[i].Bottom + kJoinRows < y) {
-      FDone.push_back(FOpen[i]);
-      FOpen[i] = FOpen.back();
-      FOpen.pop_back();
-    } else {
-      ++i;
+  // Rectangles the rows have left behind take no more runs: looked for once a row, as a rectangle
+  // that takes a run stays open for the row's further runs.
+  if (y != FRow) {
+    for (size_t i = 0; i < FOpen.size();) {
+      if (FOpen[i].Bottom + kJoinRows < y) {
+        FDone.push_back(FOpen[i]);
+        FOpen[i] = FOpen.back();
+        FOpen.pop_back();
+      } else {
+        ++i;
+      }
     }
+    FRow = y;
   }
   const TRect run{x0, y, x1, y + 1};
   for (TRect& r : FOpen)

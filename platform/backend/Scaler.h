@@ -90,6 +90,7 @@ class TScaler {
    private:
     std::vector<TRect> FOpen;  // may take runs of the next rows
     std::vector<TRect> FDone;
+    int32_t FRow = -1;  // of the last run
   };
   TGatherer FGatherer;
   std::vector<TRect> FRects;

@@ -1,13 +1,13 @@
 // The watch on the X connection: it notes what comes, only once until the reader rearms it, and
 // again for what is still unread or comes later; and it ends cleanly whatever it is doing.
-#include "platform/backend/ConnectionWatch.h"
-
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <thread>
+
+#include "platform/backend/ConnectionWatch.h"
 
 namespace {
 
