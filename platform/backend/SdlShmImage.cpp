@@ -224,8 +224,12 @@ uint8_t* TSdlShmImage::Pixels() {
     if (!FX->FenceDone()) {
       XSync(FX->Connection, False);
       FX->Waited = true;
-      // Done, and still not shown: this server writes its pictures late, and reports puts from now.
-      if (!FX->FenceDone()) FX->FenceMask = 0;
+      // Done, and still not shown: this server writes its pictures late, and reports puts from now;
+      // the pump then runs every frame, and the watch has nothing left to tell it.
+      if (!FX->FenceDone()) {
+        FX->FenceMask = 0;
+        FX->Watch.reset();
+      }
     }
   } else if (FPutPending && long(XLastKnownRequestProcessed(FX->Connection) - FLastPut) < 0) {
     XSync(FX->Connection, False);
