@@ -154,6 +154,43 @@ describe() {
     print line }'
 }
 
+# A busy game for N seconds: weaving and firing, with the pointer moving over the play area. Sent
+# through one connection kept open: a new client for each step (as xdotool makes) costs the X
+# server about a quarter of what it spends on the game in a second, and would count as the game's.
+drive_game() {
+  python3 - "$1" <<'PY'
+import ctypes, random, sys, time
+x = ctypes.cdll.LoadLibrary('libX11.so.6')
+t = ctypes.cdll.LoadLibrary('libXtst.so.6')
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+t.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+t.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+dpy = x.XOpenDisplay(None)
+if not dpy:
+    sys.exit('measure.sh: no connection to the display for the game\'s input')
+LEFT, RIGHT, SPACE = (x.XKeysymToKeycode(dpy, k) for k in (0xFF51, 0xFF53, 0x20))
+scr = lambda v: (v * 128 + 50) // 100  # surface to screen, as the tests' scr
+
+def keys(*events):
+    for code, down in events:
+        t.XTestFakeKeyEvent(dpy, code, down, 0)
+    x.XFlush(dpy)
+
+end = time.monotonic() + float(sys.argv[1])
+while time.monotonic() < end:
+    keys((LEFT, 1), (SPACE, 1)); time.sleep(0.7)
+    keys((LEFT, 0), (RIGHT, 1)); time.sleep(0.7)
+    keys((RIGHT, 0), (SPACE, 0))
+    t.XTestFakeMotionEvent(dpy, -1, scr(random.randrange(700) + 50), scr(300), 0)
+    x.XFlush(dpy); time.sleep(0.2)
+x.XCloseDisplay(dpy)
+PY
+}
+
 # One turn of the menu and a game for build B: appends "B menu G X F" and "B game G X F" to results.
 measure_build() {
   local b=$1 run_pid
@@ -180,15 +217,7 @@ measure_build() {
   sleep 3
   xdotool key Return  # closes the welcome text
   sleep 0.5
-  # A busy game: weaving and firing, with the pointer moving over the play area.
-  (
-    end=$((SECONDS + seconds))
-    while ((SECONDS < end)); do
-      xdotool keydown Left keydown space; sleep 0.7
-      xdotool keyup Left keydown Right; sleep 0.7
-      xdotool keyup Right keyup space mousemove "$(scr $((RANDOM % 700 + 50)))" "$(scr 300)"; sleep 0.2
-    done
-  ) &
+  drive_game "$seconds" &
   local driver=$!
   local game
   game=$(window "$seconds")
