@@ -85,6 +85,7 @@ void TSurface::SetSize(int32_t width, int32_t height) {
 }
 
 void TSurface::MarkAllChanged() {
+  FBeforeRecord = 0;
   const TBlocks all = BlocksOf(0, FWidth);
   FChanged.assign(size_t(FHeight), all);
   FAnyChanged = FHeight > 0 && all != 0;
@@ -108,6 +109,7 @@ void TSurface::ForgetChanges() {
 void TSurface::AddDrawn(const TDrawing::TPrint& print) {
   // A surface drawn on for long without a fill stops keeping its drawings: all it wrote differs.
   FSettled = false;
+  FBeforeRecord = 0;
   if (print.Blocks == 0 || FOverflow) return;
   if (FDrawn.size() >= kMaxDrawn) {
     FOverflow = true;
@@ -171,6 +173,7 @@ void TSurface::Settle() const {
 
 void TSurface::Fill(TColor color) {
   const TPixel p = ColorToPixel(color);
+  FBeforeRecord = 0;
   // What was kept since the last fill is void.
   DropKept();
   if (FKeep.Owner && FFilled && p == FFillPixel && FShownKnown && !FShownOverflow && !FAnyChanged) {
@@ -264,12 +267,25 @@ void TSurface::ResolveKept() {
       S.FReplays.clear();
       if (Finished) return;
       S.FOverflow = true;
+      S.FBeforeRecord = 0;
       S.FDrawn.clear();
       S.FSettled = false;
     }
   } done{*this};
-  // What differs goes back to the fill colour, where it holds anything else.
+  // What differs goes back to the fill colour, where it holds anything else; what it held before is
+  // noted first, unless that is everything.
+  const bool noteBefore = !FAllDiffer;
+  FBeforeRecord = noteBefore ? FRecord : 0;
+  if (noteBefore) {
+    FBefore.clear();
+    FBeforeStale.assign(FDirty.begin(), FDirty.end());
+  }
   for (int32_t y = 0; y < FHeight; ++y) {
+    if (noteBefore && stale(y) != 0) {
+      const TPixel* row = RowPixels(y);
+      ForEachRun(stale(y),
+                 [&](int32_t x0, int32_t x1) { FBefore.insert(FBefore.end(), row + x0, row + x1); });
+    }
     const TBlocks cleared = stale(y) & FInk[size_t(y)];
     if (cleared == 0) continue;
     TPixel* row = RowPixels(y);

@@ -282,6 +282,20 @@ class TSurface {
   }
   // Called right after the surface was shown: what changed so far is on the screen.
   void ForgetChanges();
+  // What the kept draw calls replaced when they were carried out for what the surface holds now: per
+  // row the blocks they were carried out in, and the pixels those held before, row after row and run
+  // after run. Kept calls start only from a surface as it was last shown, so a presenter that showed
+  // it then may compare with these instead of a copy of its own. Null pixels when the surface was
+  // written otherwise since.
+  struct TBefore {
+    const TPixel* Pixels = nullptr;
+    const TBlocks* Stale = nullptr;
+  };
+  [[nodiscard]] TBefore Before() const {
+    Resolve();
+    if (FBeforeRecord != FRecord || FBeforeRecord == 0) return {};
+    return {FBefore.data(), FBeforeStale.data()};
+  }
   // Copies from `from`, a surface of the same size, the blocks that may differ (Differing) from
   // what it was when its record was `shown`: for a copy of it as it was then, the cheap way to make
   // it a copy of it as it is now.
@@ -391,6 +405,7 @@ class TSurface {
   void NoteWriter(int32_t top, int32_t bottom, TBlocks blocks) {
     if (FReplaying) return;
     FSettled = false;
+    FBeforeRecord = 0;
     if (FDrawingOpen) {
       FDrawing.Top = std::min(FDrawing.Top, top);
       FDrawing.Bottom = std::max(FDrawing.Bottom, bottom);
@@ -487,6 +502,10 @@ class TSurface {
   // carried out, when their writes are already in FDrawn.
   std::vector<TReplay> FReplays;
   bool FReplaying = false;
+  // For Before: the pixels, the blocks, and the record they hold for (0 for none).
+  std::vector<TPixel> FBefore;
+  std::vector<TBlocks> FBeforeStale;
+  uint64_t FBeforeRecord = 0;
   // The retained surfaces of this thread, for ResolveKeptDrawings.
   static thread_local TKeeping* FRetained;
 };

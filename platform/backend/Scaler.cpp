@@ -60,20 +60,22 @@ std::vector<TRect>& TScaler::TGatherer::Finish() {
 }
 
 void TScaler::TouchPages(const TSurface& back, const TSurface::TDifferingRows& differing,
-                         const uint8_t* pixels, int32_t pitch) const {
+                         const uint8_t* pixels, int32_t pitch, bool shown) const {
   const size_t bpp = size_t(FFormat.BytesPerPixel);
   uint32_t sum = 0;
   for (int32_t y = 0; y < back.Height(); ++y) {
     const TBlocks blocks = differing(y);
     if (blocks == 0) continue;
     const int32_t x = std::countr_zero(blocks) * back.BlockWidth();
-    const TPixel* shown = FShown.Row(y);
-    sum += uint32_t(back.Row(y)[x]) + shown[x];
-    // The frame last shown was written a sleep ago and is out of the caches by now; the surface was
-    // just drawn.
-    back.ForEachRun(blocks & (blocks - 1), [&](int32_t x0, int32_t x1) {
-      for (int32_t i = x0; i < x1; i += back.BlockWidth()) __builtin_prefetch(shown + i);
-    });
+    if (shown) {
+      const TPixel* before = FShown.Row(y);
+      sum += uint32_t(back.Row(y)[x]) + before[x];
+      // The frame last shown was written a sleep ago and is out of the caches by now; the surface was
+      // just drawn.
+      back.ForEachRun(blocks & (blocks - 1), [&](int32_t x0, int32_t x1) {
+        for (int32_t i = x0; i < x1; i += back.BlockWidth()) __builtin_prefetch(before + i);
+      });
+    }
     const size_t column = size_t(FViewport.Left + FColumnStart[size_t(x)]) * bpp;
     for (int32_t r = FRowStart[size_t(y)]; r < FRowStart[size_t(y) + 1]; ++r)
       sum += pixels[size_t(FViewport.Top + r) * size_t(pitch) + column];
@@ -188,8 +190,14 @@ const std::vector<TRect>& TScaler::Update(const TSurface& back, uint8_t* pixels,
     Layout(w, h);
     FWhole = true;
   }
-  const bool whole = FWhole;
+  // What the kept draw calls replaced is what the screen shows, where the surface was shown at the
+  // record before its own.
+  const TSurface::TBefore replaced = back.Before();
+  const bool fromReplaced =
+      !FWhole && FShownRecord != 0 && FShownRecord == back.PreviousRecord() && replaced.Pixels != nullptr;
+  const bool whole = FWhole || (FShownStale && !fromReplaced);
   FWhole = false;
+  FShownStale = fromReplaced;
   // The surface's record goes on from the one shown last (or is that one still): nothing outside
   // what it says may differ can differ from what is on the screen.
   const bool recorded = !whole && back.Continues(FShownRecord);
@@ -215,17 +223,23 @@ const std::vector<TRect>& TScaler::Update(const TSurface& back, uint8_t* pixels,
   FGatherer.Clear();
 
   const TSurface::TDifferingRows differingRows = back.DifferingRows(shownRecord);
-  if (recorded && back.AnyChanged()) TouchPages(back, differingRows, pixels, pitch);
+  if (recorded && back.AnyChanged()) TouchPages(back, differingRows, pixels, pitch, !fromReplaced);
+  size_t nextReplaced = 0;  // in replaced.Pixels
   for (int32_t y = 0; y < h; ++y) {
+    const TBlocks stale = fromReplaced ? replaced.Stale[y] : 0;
     const TBlocks differing = recorded ? differingRows(y) : 0;
-    if (recorded && differing == 0) continue;
+    if (fromReplaced ? stale == 0 : recorded && differing == 0) continue;
     const TPixel* src = back.Row(y);
-    TPixel* shown = FShown.WriteRow(y, 0, w);
+    // What the screen shows of the row from column shownFrom on: the frame last shown, kept up to
+    // date; or what the draws replaced, set for each of their runs.
+    TPixel* const kept = fromReplaced ? nullptr : FShown.WriteRow(y, 0, w);
+    const TPixel* shown = kept;
+    int32_t shownFrom = 0;
     const int32_t r0 = FRowStart[size_t(y)], r1 = FRowStart[size_t(y) + 1];
     uint8_t* first = pixels + size_t(FViewport.Top + r0) * size_t(pitch);
     // Each run of changed pixels (unchanged gaps shorter than kSpanGap included) on its own.
     const auto write = [&](int32_t x0, int32_t x1) {
-      std::memcpy(shown + x0, src + x0, size_t(x1 - x0) * sizeof(TPixel));
+      if (kept) std::memcpy(kept + x0, src + x0, size_t(x1 - x0) * sizeof(TPixel));
       FGatherer.Add(y, x0, x1);
       if (r0 >= r1) return;
       WriteRow(src, x0, x1, first);
@@ -240,13 +254,13 @@ const std::vector<TRect>& TScaler::Update(const TSurface& back, uint8_t* pixels,
     const auto wordDiffer = [&](int32_t x) {
       uint64_t now = 0, before = 0;
       std::memcpy(&now, src + x, sizeof now);
-      std::memcpy(&before, shown + x, sizeof before);
+      std::memcpy(&before, shown + (x - shownFrom), sizeof before);
       return now ^ before;
     };
     const auto same = [&](int32_t x) {
       if (x + kChunk <= w) return wordDiffer(x) == 0;
       for (int32_t i = x; i < w; ++i)
-        if (src[i] != shown[i]) return false;
+        if (src[i] != shown[i - shownFrom]) return false;
       return true;
     };
     // Long unchanged stretches are stepped over sixteen pixels at a time, compared in place: the
@@ -274,12 +288,20 @@ const std::vector<TRect>& TScaler::Update(const TSurface& back, uint8_t* pixels,
       }
     };
     static_assert((1 << kNarrowestBlockShift) % kChunk == 0, "column blocks start on a chunk");
-    if (whole)
+    if (whole) {
       write(0, w);
-    else if (recorded)
+    } else if (fromReplaced) {
+      back.ForEachRun(stale, [&](int32_t x0, int32_t x1) {
+        shown = replaced.Pixels + nextReplaced;
+        shownFrom = x0;
+        nextReplaced += size_t(x1 - x0);
+        if (differing != 0) compare(x0, x1);
+      });
+    } else if (recorded) {
       back.ForEachRun(differing, compare);
-    else
+    } else {
       compare(0, w);
+    }
   }
   for (const TRect& r : FGatherer.Finish()) {
     const TRect screen{

@@ -58,8 +58,9 @@ class TScaler {
   // processor's tables by then, and the frame last shown out of its caches; looked up here, with
   // nothing waiting on each read, many lookups go at once instead of one after another inside the
   // compare.
+  // Without `shown`, only the surface and the screen: what is compared with was just written.
   void TouchPages(const TSurface& back, const TSurface::TDifferingRows& differing, const uint8_t* pixels,
-                  int32_t pitch) const;
+                  int32_t pitch, bool shown) const;
 
   int32_t FScreenWidth = 0;
   int32_t FScreenHeight = 0;
@@ -69,8 +70,10 @@ class TScaler {
   // The record of changes (TSurface::Record) of the surface last shown: while the next frame's
   // surface continues it, only the rows and columns it says may differ are compared.
   uint64_t FShownRecord = 0;
-  // The frame last shown, to find what changed.
+  // The frame last shown, to find what changed; out of date (FShownStale) after an update that
+  // compared with what the surface's kept draw calls replaced instead, until an update writes all.
   TSurface FShown;
+  bool FShownStale = false;
   // Screen column (from the viewport's left) of each surface column's first copy, one entry more
   // than the surface is wide; and the surface column each screen column shows.
   std::vector<int32_t> FColumnStart;
