@@ -276,10 +276,7 @@ void TSurface::ResolveKept() {
   // noted first, unless that is everything.
   const bool noteBefore = !FAllDiffer;
   FBeforeRecord = noteBefore ? FRecord : 0;
-  if (noteBefore) {
-    FBefore.clear();
-    FBeforeStale.assign(FDirty.begin(), FDirty.end());
-  }
+  if (noteBefore) FBefore.clear();
   for (int32_t y = 0; y < FHeight; ++y) {
     if (noteBefore && stale(y) != 0) {
       const TPixel* row = RowPixels(y);

@@ -294,7 +294,9 @@ class TSurface {
   [[nodiscard]] TBefore Before() const {
     Resolve();
     if (FBeforeRecord != FRecord || FBeforeRecord == 0) return {};
-    return {FBefore.data(), FBeforeStale.data()};
+    // Settle works out the blocks again only after a write, a drawing or a fill, each of which drops
+    // the note: FDirty still holds those it was made for.
+    return {FBefore.data(), FDirty.data()};
   }
   // Copies from `from`, a surface of the same size, the blocks that may differ (Differing) from
   // what it was when its record was `shown`: for a copy of it as it was then, the cheap way to make
@@ -502,9 +504,8 @@ class TSurface {
   // carried out, when their writes are already in FDrawn.
   std::vector<TReplay> FReplays;
   bool FReplaying = false;
-  // For Before: the pixels, the blocks, and the record they hold for (0 for none).
+  // For Before: the pixels, and the record they hold for (0 for none).
   std::vector<TPixel> FBefore;
-  std::vector<TBlocks> FBeforeStale;
   uint64_t FBeforeRecord = 0;
   // The retained surfaces of this thread, for ResolveKeptDrawings.
   static thread_local TKeeping* FRetained;

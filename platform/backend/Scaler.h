@@ -58,7 +58,7 @@ class TScaler {
   // processor's tables by then, and the frame last shown out of its caches; looked up here, with
   // nothing waiting on each read, many lookups go at once instead of one after another inside the
   // compare.
-  // Without `shown`, only the surface and the screen: what is compared with was just written.
+  // Without `shown`, only the screen's: the surface and what it is compared with were just written.
   void TouchPages(const TSurface& back, const TSurface::TDifferingRows& differing, const uint8_t* pixels,
                   int32_t pitch, bool shown) const;
 
