@@ -285,8 +285,8 @@ class TSurface {
   // What the kept draw calls replaced when they were carried out for what the surface holds now: per
   // row the blocks they were carried out in, and the pixels those held before, row after row and run
   // after run. Kept calls start only from a surface as it was last shown, so a presenter that showed
-  // it then may compare with these instead of a copy of its own. Null pixels when the surface was
-  // written otherwise since.
+  // it then may compare with these instead of a copy of its own. Both null when the surface was
+  // written otherwise since; the pixels may be null also when the calls replaced nothing.
   struct TBefore {
     const TPixel* Pixels = nullptr;
     const TBlocks* Stale = nullptr;

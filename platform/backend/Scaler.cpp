@@ -194,7 +194,7 @@ const std::vector<TRect>& TScaler::Update(const TSurface& back, uint8_t* pixels,
   // record before its own.
   const TSurface::TBefore replaced = back.Before();
   const bool fromReplaced =
-      !FWhole && FShownRecord != 0 && FShownRecord == back.PreviousRecord() && replaced.Pixels != nullptr;
+      !FWhole && FShownRecord != 0 && FShownRecord == back.PreviousRecord() && replaced.Stale != nullptr;
   const bool whole = FWhole || (FShownStale && !fromReplaced);
   FWhole = false;
   FShownStale = fromReplaced;
